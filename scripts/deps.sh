@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
+# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax).
+set -euo pipefail
+
+packages=(cmake g++ make libgtest-dev python3)
+if [ "${1:-}" = "full" ]; then
+  packages+=(xvfb xboard fairymax)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

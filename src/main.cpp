@@ -1,0 +1,5 @@
+#include "ui/Orrendal.h"
+
+int main(int argc, char** argv) {
+    return orrendal::Orrendal::main(argc, argv);
+}
