@@ -94,12 +94,11 @@ bool plyOf(int side, int64_t moveNumber, int& ply) {
     return true;
 }
 
-// The internal score of a mate in n moves, n <= 0 meaning being mated in -n.
-int mateScore(int n) { return n > 0 ? 32000 - 2 * n : -31999 - 2 * n; }
-
+// Winning operands count down from 32768 and losing ones up from -32767, two per move; the sign of
+// the operand always stays the sign of the score.
 int scoreFromEpd(int value) {
-    if (value > 32000) return mateScore((32768 - value) / 2);
-    if (value < -32000) return mateScore((-32767 - value) / 2);
+    if (value > 32000) return 32000 - 2 * ((32768 - value) / 2);
+    if (value < -32000) return -31999 + 2 * ((value + 32767) / 2);
     return value;
 }
 

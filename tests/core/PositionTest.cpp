@@ -147,7 +147,8 @@ TEST(Position, MateScoresInBothDirections) {
         int epd, internal;
     };
     for (const Case& c : {Case{32766, 31998}, Case{32764, 31996}, Case{-32765, -31997}, Case{-32763, -31995},
-                          Case{-32767, -31999}, Case{31000, 31000}, Case{-31000, -31000}, Case{-250, -250}}) {
+                          Case{-32767, -31999}, Case{31000, 31000}, Case{-31000, -31000}, Case{-250, -250},
+                          Case{32768, 32000}, Case{32770, 32002}, Case{-32769, -32001}}) {
         const std::string epd = "k7/8/8/8/8/8/8/7K w - - ce " + std::to_string(c.epd) + ";";
         const Position p = Position::fromText(epd);
         EXPECT_EQ(p.score, c.internal) << c.epd;
@@ -156,6 +157,12 @@ TEST(Position, MateScoresInBothDirections) {
     // Operands up to 32000 are no mate on reading, but beyond 31000 they are written as mates.
     EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce 32000;").score, 32000);
     EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce -31001;").score, -31001);
+    // A winning operand stays a win however near the top of the scale it lies.
+    EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce 32767;").score, 32000);
+    EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce -32766;").score, -31999);
+    const Position top = Position::fromText("k7/8/8/8/8/8/8/7K w - - ce 32000;");
+    EXPECT_EQ(top.toString(), "k7/8/8/8/8/8/8/7K w - - ce 32768;");
+    EXPECT_EQ(Position::fromText(top.toString()).score, 32000);
     Position p = Position::fromText("k7/8/8/8/8/8/8/7K w - - ce 0;");
     p.score = 31998 - 20;  // mate in 11
     EXPECT_EQ(p.toString(), "k7/8/8/8/8/8/8/7K w - - ce 32746;");
