@@ -1,5 +1,7 @@
 #include "utils/Output.h"
 
+#include <csignal>
+
 #include "utils/Text.h"
 
 namespace orrendal {
@@ -7,6 +9,11 @@ namespace orrendal {
 const std::string Output::SEPARATOR = Text::times("=", 79);
 
 namespace {
+
+// A reader that has gone away makes a failed write like any other; the default action of SIGPIPE
+// would end the whole program instead. Set before main runs, so that it also covers the few lines
+// written straight to standard output.
+[[maybe_unused]] const bool brokenPipesIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 
 void writeWhole(std::FILE* stream, const std::string& text) {
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);

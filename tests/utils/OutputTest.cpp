@@ -115,6 +115,31 @@ TEST_F(OutputTest, UnwritableLogIsRefusedAndOutputGoesOn) {
     EXPECT_EQ(readFile(stdoutPath), "still here\n");
 }
 
+// A reader that has gone away is a write error like any other: the output is dropped, the log still
+// gets every line, and the program goes on instead of being ended by the broken pipe.
+TEST_F(OutputTest, ClosedPipeOnStandardOutputDoesNotEndTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = logPath;
+    EXPECT_EXIT(
+        {
+            int fds[2];
+            if (pipe(fds) != 0) std::exit(2);
+            close(fds[0]);
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[1]);
+            Output out;
+            if (!out.openLog(path)) std::exit(3);
+            out.println("first");
+            out.print("second");
+            out.println();
+            const bool mirrored = readFile(path) == "first\nsecond\n";
+            std::remove(path.c_str());
+            rmdir(dir.c_str());
+            std::exit(mirrored ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(OutputTest, LinesOfConcurrentThreadsNeverMix) {
     constexpr int THREADS = 4;
     constexpr int LINES = 300;
