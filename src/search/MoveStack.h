@@ -1,6 +1,7 @@
 // The searcher's one move list for all plies of the current path, with an ordering score per move.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,8 @@ struct MoveStack {
     }
 
     void grow(int needed) {
-        size_t n = moves.size();
-        while (n < static_cast<size_t>(needed)) n *= 2;
+        std::size_t n = moves.size();
+        while (n < static_cast<std::size_t>(needed)) n *= 2;
         moves.resize(n);
         scores.resize(n);
     }
