@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@ public:
     static constexpr int UPPER = 1;
     static constexpr int LOWER = 2;
     static constexpr int EXACT = 3;
+
+    // Returns count zeroed ints made with new[], or nullptr when the memory cannot be had.
+    using Allocator = int32_t* (*)(std::size_t count);
+    static int32_t* allocateZeroed(std::size_t count);
+    // Lets tests stand in for a machine that is short of memory.
+    static void setAllocator(Allocator a) { allocator = a; }
 
     explicit Table(int slots);
     Table(const Table&) = delete;
@@ -56,6 +63,8 @@ private:
         counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     void resetCounters();
+
+    static inline Allocator allocator = &Table::allocateZeroed;
 
     const Board* board = nullptr;
     std::unique_ptr<int32_t[]> contents;
