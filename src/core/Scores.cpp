@@ -5,7 +5,9 @@ namespace orrendal {
 std::string Scores::toString(int score) {
     if (!isMateScore(score)) return std::to_string(score);
     const int n = score < -MATE_BOUND ? (-score - 31999) / 2 : (32000 - score) / 2;
-    return n < 0 ? "-M" + std::to_string(-n) : "M" + std::to_string(n);
+    std::string text(n < 0 ? "-M" : "M");
+    text += std::to_string(n < 0 ? -n : n);
+    return text;
 }
 
 int Scores::getMateCount(int score) { return (score <= 0 ? -score - 31999 : 32000 - score) / 2; }
