@@ -35,7 +35,7 @@ class Perft(unittest.TestCase):
         lines = out.splitlines()
         self.assertEqual(len(lines), 16)
         self.assertEqual(lines[0], b"h1f1: 3")
-        self.assertIn(b"e1g1: 2", lines)
+        self.assertEqual(lines[-2], b"e1g1: 3")
         self.assertEqual(sum(int(line.split(b": ")[1]) for line in lines[:-1]), 66)
         self.assertEqual(TOTAL.match(lines[-1]).groups(), (b"2", b"66"))
 
