@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -222,6 +223,33 @@ TEST(Notation, SanReadsBackToTheSameMove) {
         }
     }
     EXPECT_GT(moves, 1000);
+}
+
+TEST(Notation, GarbageNeverHarmsTheBoard) {
+    // Random texts are read or refused with a message; random words are written without being made.
+    std::mt19937 rng(99);
+    const std::string alphabet = "abcdefghKQRBNPkqrbnpx-=+#O0123456789 ";
+    for (const std::string& fen : {std::string(Position::INITIAL_FEN), std::string(PINNED_KNIGHT),
+                                   std::string("r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"),
+                                   std::string("4k3/8/8/3pP3/4K3/8/8/8 w - d6 0 1")}) {
+        Board board = boardOf(fen);
+        const Board before(board);
+        for (int i = 0; i < 3000; ++i) {
+            std::string text;
+            for (int k = int(rng() % 7); k >= 0; --k) text += alphabet[rng() % alphabet.size()];
+            try {
+                const int32_t move = Moves::parse(text, board);
+                ASSERT_TRUE(Moves::isValid(move, board)) << fen << " " << text;
+                if (board.doMove(move)) board.undoMove();
+            } catch (const std::invalid_argument&) {
+            }
+            const int32_t word = int32_t(rng() & 0x3FFFFFF);
+            Moves::toSan(word, board);
+            Moves::isLegalBeingChecked(word, board);
+            Moves::isLegalNotBeingChecked(word, board);
+            ASSERT_EQ(test::differences(board, before), "") << fen << " " << text << " " << word;
+        }
+    }
 }
 
 TEST(Notation, MoveLookingText) {
