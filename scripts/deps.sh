@@ -3,7 +3,7 @@
 # Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax).
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev python3)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
 if [ "${1:-}" = "full" ]; then
   packages+=(xvfb xboard fairymax)
 fi
