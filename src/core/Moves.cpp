@@ -49,7 +49,8 @@ bool attackedByOpponent(const Board& b, int sq) {
 bool Moves::isValid(int32_t move, const Board& board) {
     // Beyond the position tests, refuse what no generator writes and the make operation cannot
     // take: stray high bits, no man, a king taken, a promotion that is not a pawn's step onto its
-    // last rank (or such a step without one), an en-passant word that takes anything but a pawn.
+    // last rank (or such a step without one), an en-passant word that takes anything but a pawn,
+    // a capture of a man that is not there.
     if (move <= 0 || (move >> 26) != 0) return false;
     const int code = getPiece(move);
     const int captured = getCaptured(move);
@@ -66,6 +67,8 @@ bool Moves::isValid(int32_t move, const Board& board) {
             return false;
     }
     if (isEnPassant(move) && captured != Pieces::color(side ^ 1, Pieces::PAWN)) return false;
+    // Only the en-passant flag lets a capture land on an empty square.
+    if (!isEnPassant(move) && board.piece[getTo(move)] != captured) return false;
     return isValidWord(move, board);
 }
 

@@ -179,11 +179,10 @@ int32_t Moves::parse(const std::string& text, Board& board) {
         from = Bitboards::first(candidates);
     }
 
+    // Castling typed as the king's move is judged like a king move: its destination must be safe.
     const int32_t move = create(from, to, promotion, board);
-    if (!(move & MOVE_CASTLE)) {
-        const bool legal = board.isChecked() ? isLegalBeingChecked(move, board) : isLegalNotBeingChecked(move, board);
-        if (!legal) refuse("illegal move");
-    }
+    const bool legal = board.isChecked() ? isLegalBeingChecked(move, board) : isLegalNotBeingChecked(move, board);
+    if (!legal) refuse("illegal move");
     return move;
 }
 

@@ -195,6 +195,9 @@ TEST(MoveGen, ValidityOfStoredMoves) {
     const int32_t exd6 = Moves::parse("exd6", ep);
     EXPECT_TRUE(Moves::isValid(exd6, ep));
     EXPECT_FALSE(Moves::isValid(exd6, boardOf("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1")));
+    // A capture onto the empty en-passant square without the en-passant flag would take a man that
+    // is not there.
+    EXPECT_FALSE(Moves::isValid(Moves::make(Squares::E5, Squares::D6, Pieces::WHITE_PAWN, Pieces::BLACK_PAWN), ep));
 }
 
 TEST(MoveGen, CheckAnswersAndKingSafetyShortOfMaking) {
