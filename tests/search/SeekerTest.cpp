@@ -245,6 +245,27 @@ TEST(SeekerTest, TheHardLimitStopsFiveMillisecondsEarly) {
     EXPECT_EQ(f.recorder.reports.back().getTime(), 0);
 }
 
+TEST(SeekerTest, ANewIterationStartsOnlyWithinHalfTheTargetTime) {
+    // Under the standing clock no time passes; the ticking one moves on at every reading.
+    struct Case {
+        Seeker::Clock clock;
+        int64_t targetTime;
+        int deepest;
+    };
+    const Case cases[] = {
+        {&fakeClock, 0, 5}, {&tickingClock, 0, 1}, {&tickingClock, 1, 1}, {&tickingClock, -1, 5},
+    };
+    const Board board = boardOf("8/8/8/3k4/8/3K4/3P4/8 w - - 0 1");
+    for (const Case& c : cases) {
+        Fixture f;
+        f.seeker.setClock(c.clock);
+        ticks = 0;
+        f.seeker.search(board, 5, c.targetTime, -1);
+        EXPECT_EQ(f.recorder.lastCompleted().getDepth(), c.deepest) << c.targetTime;
+        EXPECT_EQ(f.recorder.reports.back().getDepth(), c.deepest) << c.targetTime;
+    }
+}
+
 // A clock that jumps far past any limit after its first readings and keeps, at every late reading
 // that finds the search still running, a copy of the table: the last copy shows the table at the
 // moment the search stopped itself.
