@@ -43,25 +43,30 @@ public:
     int getEvasionCount() const { return evasionCount; }
 
 private:
-    // Index of the highest score in [from, end), the first of equal ones, swapped to from.
-    int selectBest(int from, int end) {
-        int32_t* scores = stack.scores.data();
+    // Index of the highest score in [from, end), the first of equal ones.
+    int findBest(int from, int end) const {
+        const int32_t* scores = stack.scores.data();
         int bestIndex = from;
-        int bestScore = scores[from];
-        for (int i = from + 1; i < end; ++i) {
-            if (scores[i] > bestScore) {
-                bestScore = scores[i];
-                bestIndex = i;
-            }
-        }
-        if (bestIndex != from) {
-            int32_t* moves = stack.moves.data();
-            const int32_t m = moves[bestIndex];
-            moves[bestIndex] = moves[from];
-            moves[from] = m;
-            scores[bestIndex] = scores[from];
-            scores[from] = bestScore;
-        }
+        for (int i = from + 1; i < end; ++i)
+            if (scores[i] > scores[bestIndex]) bestIndex = i;
+        return bestIndex;
+    }
+
+    // Moves entry i (move and score) to from, where the entry at from takes its place.
+    void swapInto(int from, int i) {
+        if (i == from) return;
+        int32_t* moves = stack.moves.data();
+        int32_t* scores = stack.scores.data();
+        const int32_t m = moves[i];
+        moves[i] = moves[from];
+        moves[from] = m;
+        const int32_t s = scores[i];
+        scores[i] = scores[from];
+        scores[from] = s;
+    }
+
+    int selectBest(int from, int end) {
+        swapInto(from, findBest(from, end));
         return from;
     }
 
@@ -120,15 +125,17 @@ inline int MovePicker::nextMove() {
                 phase = PRIMARY_KILLER;
                 break;
             }
-            const int i = selectBest(next, end);
-            if (stack.scores[i] < 0) {
+            const int best = findBest(next, end);
+            // Losing captures are deferred unsorted, in the order they stand at this moment.
+            if (stack.scores[best] < 0) {
                 badFirst = next;
                 badLast = end - 1;
                 next = end;
                 phase = PRIMARY_KILLER;
                 break;
             }
-            ++next;
+            swapInto(next, best);
+            const int i = next++;
             yielded = CAPTURES;
             return stack.moves[i];
         }

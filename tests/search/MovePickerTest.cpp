@@ -80,6 +80,33 @@ TEST(MovePickerTest, CapturesByExchangeThenKillersThenQuietMovesThenLosingCaptur
     EXPECT_EQ(f.stack.midx, 10 + 3 + quiet);
 }
 
+TEST(MovePickerTest, LosingCapturesComeLastInTheOrderTheyStoodWhenDeferred) {
+    // Nxb5 loses 210 and is generated before Rxh5, which loses 200: a sort would swap them.
+    struct Case {
+        const char* fen;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"k7/8/p5p1/1p5n/8/2N5/8/1K5R w - - 0 1", {"Nxb5", "Rxh5"}},
+        // A winning capture is yielded first without disturbing them.
+        {"k7/8/p5p1/1p3n1n/4P3/2N5/8/1K5R w - - 0 1", {"exf5", "Nxb5", "Rxh5"}},
+    };
+    for (const Case& c : cases) {
+        PickerFixture f(c.fen);
+        ASSERT_EQ(f.board.getSeeScore(f.move("Nxb5")), -210);
+        ASSERT_EQ(f.board.getSeeScore(f.move("Rxh5")), -200);
+        const std::vector<Yield> y = f.pickAll();
+        ASSERT_GT(y.size(), c.order.size());
+        const std::size_t losing = y.size() - 2;
+        std::vector<std::string> captures;
+        if (c.order.size() == 3) captures.push_back(y[0].san);
+        captures.push_back(y[losing].san);
+        captures.push_back(y[losing + 1].san);
+        EXPECT_EQ(captures, c.order) << c.fen;
+        EXPECT_EQ(y[losing].phase, MovePicker::LOSING_CAPTURES);
+    }
+}
+
 TEST(MovePickerTest, KillersThatDoNotFitThePositionAreSkipped) {
     PickerFixture f(CAPTURES);
     // Knight c3 to b5 as a quiet word: b5 holds a knight, so the word does not fit.
