@@ -72,6 +72,18 @@ TEST_F(ClockTest, MisuseLeavesTheStateAsItWas) {
     EXPECT_THROW(tc->startClock(WHITE), std::logic_error);
 }
 
+TEST_F(ClockTest, ConditionalStartAndStop) {
+    auto tc = make("300");
+    EXPECT_FALSE(tc->stopClockIfRunning());
+    EXPECT_TRUE(tc->startClockIfStopped(BLACK));
+    EXPECT_FALSE(tc->startClockIfStopped(WHITE));
+    EXPECT_EQ(tc->getRunningSide(), BLACK);
+    clock->advance(40);
+    EXPECT_TRUE(tc->stopClockIfRunning());
+    EXPECT_EQ(tc->getTimeLeft(BLACK), 299960);
+    EXPECT_FALSE(tc->isClockRunning());
+}
+
 TEST_F(ClockTest, SandglassTransfersTheElapsedTime) {
     auto tc = make("*60");
     tc->startClock(WHITE);
