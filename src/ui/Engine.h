@@ -157,7 +157,7 @@ private:
     static bool isLegal(int mv, Board& board);
 
     Table& table;
-    mutable std::mutex gameMutex;  // board, game, hint's board, lcsr, lcpr
+    mutable std::mutex gameMutex;  // board, game, lcsr, lcpr, ponderRootKey
     Board board;
     Game game;
     Seeker seeker;
@@ -189,6 +189,7 @@ private:
     std::atomic<int> hint{-1};
     std::optional<SearchResults> lcsr;
     std::optional<SearchResults> lcpr;
+    uint64_t ponderRootKey = 0;  // the position lcpr belongs to
     std::atomic<int> maxDepth{64};
     std::atomic<int32_t> targetTime{10000};
     std::atomic<int32_t> maxTime{30000};
