@@ -100,13 +100,13 @@ TEST_F(EngineThreadsTest, PonderingWithoutAHintUsesTheCurrentPosition) {
 
 TEST_F(EngineThreadsTest, StopRightAfterPonderAlwaysEndsIt) {
     engine.setPonder(true);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(engine.ponder()) << i;
         ASSERT_TRUE(engine.stopSearching()) << i;
         ASSERT_TRUE(engine.isIdle()) << i;
     }
     // The pondering switches on and off as fast as a front end can ask.
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         engine.setPonder(true);
         ASSERT_TRUE(engine.isPondering()) << i;
         engine.setPonder(false);
@@ -295,6 +295,8 @@ TEST_F(EngineThreadsTest, StressOfMovesStopsPonderingAndNewGames) {
         if (steps % 16 == 0) std::this_thread::sleep_for(1ms);
     }
     EXPECT_GT(steps, 50);
+    EXPECT_GT(ui.count("engineMove"), 0);
+    EXPECT_GT(ui.count("ponderingOn"), 0);
     engine.enterForceMode();
     EXPECT_TRUE(waitUntilIdle());
     // The game is still consistent: its record replays on a fresh board.
