@@ -28,6 +28,10 @@ public:
 
     static int main(int argc, char** argv);
 
+    // Reads the options from left to right; "-a" takes effect at once. Ends the process after
+    // "-h" (status 0) and on an error (status 1), so it returns only settings to start with.
+    static StartupSettings parseOptions(const std::vector<std::string>& arguments);
+
     // Prints the banner, the error line and the help screen, then exits with status 1.
     [[noreturn]] static void error(const std::string& message);
     static std::string getArg(const std::vector<std::string>& arguments, size_t index,

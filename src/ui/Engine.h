@@ -1,0 +1,212 @@
+// The one controller between the front ends and the board, game, searcher and clocks.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Board.h"
+#include "core/Position.h"
+#include "game/Game.h"
+#include "game/Result.h"
+#include "game/TimeControl.h"
+#include "game/TimeControlHandler.h"
+#include "game/TimeControlListener.h"
+#include "search/SearchObserver.h"
+#include "search/SearchResults.h"
+#include "search/Seeker.h"
+#include "search/Table.h"
+#include "ui/UserInterface.h"
+
+namespace orrendal {
+
+// Operations are meant to be called from one front-end thread at a time; the engine's own
+// workers (searches, the engine's move, the clock watcher) run concurrently with it. The game
+// board and record are guarded by a mutex held only for short reads and changes, never while
+// a search is being stopped, and every text that plays moves is rendered on a private copy.
+class Engine : public SearchObserver, public TimeControlListener {
+public:
+    static inline const std::string NAME = "Orrendal 0.2.39";
+    // Each engine builds its own control from this text, so that no two engines share clocks.
+    static inline const std::string DEF_TIME_CONTROL = "600";
+
+    static constexpr int IDLE = 0;
+    static constexpr int THINKING = 1;
+    static constexpr int PONDERING = 2;
+    static constexpr int SEARCHING = 3;
+
+    explicit Engine(Table& table);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void registerUI(UserInterface* ui);
+
+    // Game setup.
+    void newGame();
+    void newGame(const Position& position);
+    void setPosition(const std::string& fen);
+    void setTimeControl(std::shared_ptr<TimeControl> tc);
+    void setEvent(const std::string& text);
+    void setSite(const std::string& text);
+    // Digits with at most one '.'; anything else raises std::invalid_argument("invalid round").
+    void setRound(const std::string& text);
+    void setUserName(const std::string& name);
+    // Like setUserName, for the player type (xboard's "computer" marks the opponent type 2).
+    void setUserType(int type);
+
+    // Moves.
+    bool makeUserMove(const std::string& text);
+    bool go();
+    bool playOther();
+    void play(int side, bool think);
+    bool moveNow();
+    void enterForceMode();
+    int undoPlies(int n);
+    int redoPlies(int n);
+
+    // Thinking, pondering and user searches.
+    void think();
+    bool ponder();
+    void search();
+    bool stopSearching();
+    void setPonder(bool on);
+    void update(const SearchResults& results) override;
+    void finished() override;
+    void timeout() override;
+
+    // Settings.
+    void disablePondering();
+    void flipBoard();
+    void setMaxDepth(int depth);
+    void setResigns(int value);
+    void setStopOnMate(bool on);
+    void setDoNull(bool on);
+    void setDoFutile(bool on);
+    bool getStopOnMate() const;
+    bool getDoNull() const;
+    bool getDoFutile() const;
+    void setPost(bool on) { post = on; }
+    void setTargetTime(int32_t millis) { targetTime = millis; }
+    void setMaxTime(int32_t millis) { maxTime = millis; }
+
+    // The table is never touched under a running search: a resize is refused then
+    // (std::logic_error "a search is running"), a clear is deferred to the search's end.
+    void resizeTable(int32_t slots);
+    void clearTable();
+    int32_t getTableSizeInSlots() const;
+    int64_t getTableSizeInBytes() const;
+
+    // Flags and limits.
+    bool getPost() const { return post; }
+    bool getForce() const { return force; }
+    bool getPonder() const;
+    bool isPonderingDisabled() const { return disPonder; }
+    int getPlays() const { return plays; }
+    int getMaxDepth() const { return maxDepth; }
+    int32_t getTargetTime() const { return targetTime; }
+    int32_t getMaxTime() const { return maxTime; }
+    int getResigns() const { return resigns; }
+    int getAtBottom() const { return atBottom; }
+
+    // Queries.
+    bool isIdle() const { return state == IDLE; }
+    bool isThinking() const { return state == THINKING; }
+    bool isPondering() const { return state == PONDERING; }
+    bool isSearching() const { return state == SEARCHING; }
+    bool isPlaying() const { return plays != -1; }
+    bool isUsersTurn() const;
+    int getSide() const;
+    bool isGameInProgress() const;
+    Result getResult() const;
+    std::shared_ptr<TimeControl> getTimeControl() const;
+    std::optional<std::string> getHint() const;
+    std::string getGameDesc() const;
+    std::string getBoardString() const;
+    std::string getTableString() const;
+    std::string getSeekerString() const;
+    std::string getSearchResultString(const SearchResults& results) const;
+    std::string getResultPvString(const SearchResults& results) const;
+    std::string getLegalMovesString() const;
+
+private:
+    class StopGuard;
+
+    // Stops any running search and waits for it; with forget the ending search and a move
+    // decided but not yet played are dropped.
+    void stop(bool forget);
+    void waitUntilIdle();
+    void waitForMoveWorkers();
+    void beginStop();
+    void endStop();
+
+    void startThinking();
+    void reply(int userMove);
+    void launchSearch(int kind, std::unique_ptr<Board> root, int32_t target, int32_t max);
+    void startMoveWorker(int mv);
+    void makeEngineMove(int mv, uint64_t generation);
+    void joinFinishedMoveWorkers();
+    bool resignationTest(bool afterEngineMove);
+    void allocateTime(int32_t& target, int32_t& max) const;
+    Board copyBoard() const;
+    std::vector<UserInterface*> frontEnds() const;
+    void fillHostInfo();
+
+    Table& table;
+    mutable std::mutex gameMutex;  // board, game, hint's board, lcsr, lcpr
+    Board board;
+    Game game;
+    Seeker seeker;
+    std::unique_ptr<TimeControlHandler> tcHandler;
+
+    mutable std::mutex uiMutex;
+    std::vector<UserInterface*> ui;
+
+    // Guards the launch of workers, searchThread and the saved ponder setting of the stops.
+    mutable std::mutex launchMutex;
+    std::thread searchThread;
+    struct MoveWorker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex moveWorkersMutex;
+    std::list<MoveWorker> moveWorkers;
+
+    std::atomic<int> state{IDLE};
+    std::atomic<int> plays{1};
+    std::atomic<bool> force{false};
+    std::atomic<bool> post{true};
+    std::atomic<bool> ponder{false};
+    std::atomic<bool> disPonder{false};
+    std::atomic<bool> forgetAboutMove{false};
+    std::atomic<bool> ponderingHasJustBegun{false};
+    std::atomic<int64_t> startPonderingMillis{0};
+    std::atomic<int> hint{-1};
+    std::optional<SearchResults> lcsr;
+    std::optional<SearchResults> lcpr;
+    std::atomic<int> maxDepth{64};
+    std::atomic<int32_t> targetTime{10000};
+    std::atomic<int32_t> maxTime{30000};
+    std::atomic<int> resigns{-32000};
+    std::atomic<int> atBottom{0};
+
+    // A forgetting stop bumps the generation; a move worker created before it drops its move.
+    std::atomic<uint64_t> moveGeneration{0};
+    // Engine moves decided but not yet played and followed by their pondering.
+    std::atomic<int> movesInFlight{0};
+    std::atomic<bool> closing{false};
+    std::atomic<bool> pendingClear{false};
+    int stopDepth = 0;           // under launchMutex
+    bool savedPonder = false;    // under launchMutex
+    uint64_t ponderEpoch = 0;    // under launchMutex
+    uint64_t savedPonderEpoch = 0;
+};
+
+}  // namespace orrendal
