@@ -1,0 +1,35 @@
+// Killer moves: the two latest quiet moves that caused a cut-off at each distance from the root.
+#pragma once
+
+#include <cstdint>
+
+namespace orrendal {
+
+class Killers {
+public:
+    static constexpr int MAX_PLY = 64;
+
+    Killers() { clear(); }
+
+    int getPrimary(int ply) const { return killer1[ply]; }
+    int getSecondary(int ply) const { return killer2[ply]; }
+
+    void apply(int move, int ply) {
+        if (killer1[ply] == -1) {
+            killer1[ply] = move;
+        } else if (killer1[ply] != move) {
+            killer2[ply] = killer1[ply];
+            killer1[ply] = move;
+        }
+    }
+
+    void clear() {
+        for (int i = 0; i < MAX_PLY; ++i) killer1[i] = killer2[i] = -1;
+    }
+
+private:
+    int32_t killer1[MAX_PLY];
+    int32_t killer2[MAX_PLY];
+};
+
+}  // namespace orrendal

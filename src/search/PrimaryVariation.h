@@ -1,0 +1,50 @@
+// Triangular array of the principal variations of every ply of the current search path.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace orrendal {
+
+class Board;
+class Table;
+
+class PrimaryVariation {
+public:
+    static constexpr int MAX_PLY = 64;
+
+    PrimaryVariation() = default;
+
+    // Row ply becomes move followed by row ply + 1; ply 63 has no row below and gets move alone.
+    void update(int move, int ply) {
+        int32_t* row = pv + MAX_PLY * ply;
+        row[0] = move;
+        if (ply + 1 < MAX_PLY) {
+            const int n = pvlen[ply + 1];
+            const int32_t* below = row + MAX_PLY;
+            for (int i = 0; i < n; ++i) row[i + 1] = below[i];
+            pvlen[ply] = n + 1;
+        } else {
+            pvlen[ply] = 1;
+        }
+    }
+    void cut(int ply) { pvlen[ply] = 0; }
+    void reset() {
+        for (int& n : pvlen) n = 0;
+    }
+
+    // Completes row 0 with the table's moves as far as they are legal, without running round a
+    // repetition more than once; the board is left as it was.
+    PrimaryVariation& extend(Board& board, Table& table);
+
+    std::vector<int32_t> toArray() const { return std::vector<int32_t>(pv, pv + pvlen[0]); }
+    int getLength(int ply = 0) const { return pvlen[ply]; }
+    int getMove(int index, int ply = 0) const { return pv[MAX_PLY * ply + index]; }
+    const int32_t* getLine(int ply = 0) const { return pv + MAX_PLY * ply; }
+
+private:
+    int32_t pv[MAX_PLY * MAX_PLY] = {};
+    int pvlen[MAX_PLY] = {};
+};
+
+}  // namespace orrendal

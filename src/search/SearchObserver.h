@@ -1,0 +1,17 @@
+// Receiver of a search's reports, called on the searching thread.
+#pragma once
+
+namespace orrendal {
+
+class SearchResults;
+
+class SearchObserver {
+public:
+    virtual ~SearchObserver() = default;
+    // A new best root move, the end of an iteration, or the verdict on a position without moves.
+    virtual void update(const SearchResults& results) = 0;
+    // The search is over; not called for a position without legal moves.
+    virtual void finished() = 0;
+};
+
+}  // namespace orrendal

@@ -1,0 +1,106 @@
+// The searcher: iterative deepening over a principal-variation alpha-beta search with quiescence.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "search/History.h"
+#include "search/Killers.h"
+#include "search/MoveStack.h"
+#include "search/PrimaryVariation.h"
+
+namespace orrendal {
+
+class Board;
+class SearchObserver;
+class Table;
+
+class Seeker {
+public:
+    static constexpr int INFINITY_SCORE = 32000;
+    static constexpr int MATE_SCORE = 31999;
+    static constexpr int MATE_LIMIT = 31000;
+    static constexpr int ONE_PLY = 16;
+    static constexpr int MAX_PLY = 63;
+    static constexpr int TIME_CHECK_INTERVAL = 10000;
+
+    // A millisecond clock; the wall clock unless a test installs its own.
+    using Clock = int64_t (*)();
+    static int64_t wallClock();
+
+    Seeker(SearchObserver& observer, Table& table);
+    ~Seeker();
+    Seeker(const Seeker&) = delete;
+    Seeker& operator=(const Seeker&) = delete;
+
+    // Searches a copy of board; maxDepth <= 0 or > 64 means 64, negative times mean no limit.
+    // Everything it finds arrives through the observer. With clearStop set (the usual form) the
+    // stop flag is cleared first; a caller that starts the search on another thread clears it
+    // itself with resetStop() before starting the thread and passes false, so that a stop
+    // arriving between the start of the thread and the search is not lost.
+    void search(const Board& board, int maxDepth, int64_t targetTime, int64_t maxTime,
+                bool clearStop = true);
+
+    // Safe from any thread at any time.
+    void stop() { stopSearch.store(true, std::memory_order_relaxed); }
+    void resetStop() { stopSearch.store(false, std::memory_order_relaxed); }
+    bool isStopped() const { return stopSearch.load(std::memory_order_relaxed); }
+
+    void setDoNull(bool on) { doNull.store(on, std::memory_order_relaxed); }
+    void setDoFutile(bool on) { doFutile.store(on, std::memory_order_relaxed); }
+    void setStopOnMate(bool on) { stopOnMate.store(on, std::memory_order_relaxed); }
+    bool getDoNull() const { return doNull.load(std::memory_order_relaxed); }
+    bool getDoFutile() const { return doFutile.load(std::memory_order_relaxed); }
+    bool getStopOnMate() const { return stopOnMate.load(std::memory_order_relaxed); }
+
+    // Statistics: readable from any thread, also while a search runs.
+    int64_t getNodes() const { return nodes.load(std::memory_order_relaxed); }
+    int64_t getTotalNodes() const { return totalNodes.load(std::memory_order_relaxed); }
+    int64_t getTotalTime() const { return totalTime.load(std::memory_order_relaxed); }
+    int64_t getCuts() const { return cuts.load(std::memory_order_relaxed); }
+    int64_t getFirstCuts() const { return firstCuts.load(std::memory_order_relaxed); }
+    int getFirstCutRatio() const;
+    std::string toString() const;
+
+    void setClock(Clock c) { clock = c; }
+
+private:
+    int searchRoot(int depth, int alpha, int beta);
+    int ab(int depth, int alpha, int beta, bool allowNull);
+    int qs(int alpha, int beta);
+    void report(int depth, int movesDone, int move, int score);
+    int drawScore() const;
+    int currentPly() const;
+
+    static void bump(std::atomic<int64_t>& counter) {
+        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+
+    SearchObserver& observer;
+    Table& table;
+    std::unique_ptr<Board> board;
+    History history;
+    Killers killers;
+    PrimaryVariation pv;
+    MoveStack stack;
+    int rootMoves = 0;
+    int rootPly = 0;
+    int nextTimeCheck = TIME_CHECK_INTERVAL;
+    int64_t searchStartMillis = 0;
+    int64_t maxTime = 0;
+    Clock clock = &Seeker::wallClock;
+
+    std::atomic<int64_t> nodes{0};
+    std::atomic<int64_t> cuts{0};
+    std::atomic<int64_t> firstCuts{0};
+    std::atomic<int64_t> totalNodes{0};
+    std::atomic<int64_t> totalTime{0};
+    std::atomic<bool> stopSearch{false};
+    std::atomic<bool> doNull{true};
+    std::atomic<bool> doFutile{true};
+    std::atomic<bool> stopOnMate{true};
+};
+
+}  // namespace orrendal

@@ -1,0 +1,80 @@
+// Transposition table shared by every search: two entries per slot, keyed by the board's Zobrist key.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orrendal {
+
+class Board;
+
+class Table {
+public:
+    static constexpr int NO_SCORE = 32001;
+    static constexpr int UPPER = 1;
+    static constexpr int LOWER = 2;
+    static constexpr int EXACT = 3;
+
+    // Returns count zeroed ints made with new[], or nullptr when the memory cannot be had.
+    using Allocator = int32_t* (*)(std::size_t count);
+    static int32_t* allocateZeroed(std::size_t count);
+    // Lets tests stand in for a machine that is short of memory.
+    static void setAllocator(Allocator a) { allocator = a; }
+
+    explicit Table(int slots);
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Throws std::invalid_argument("number of slots must be a power of 2") and keeps the old
+    // contents when n (n <= 0 counting as 1) is not a power of two; halves n until memory is found.
+    // Not to be called while a search uses the table.
+    void resize(int n);
+    void clear();
+    void setBoard(const Board* board) { this->board = board; }
+    void timeStamp();
+
+    // Key-taking forms for callers that already hold the key; the others read the board's key.
+    void store(int depth, int score, int bound, int move, int ply);
+    int lookupScore(int depth, int alpha, int beta, int ply);
+    int lookupMove();
+    void store(uint64_t key, int depth, int score, int bound, int move, int ply);
+    int lookupScore(uint64_t key, int depth, int alpha, int beta, int ply);
+    int lookupMove(uint64_t key);
+
+    int getSlots() const { return slots; }
+    int64_t getSize() const { return 24 * static_cast<int64_t>(slots); }
+    int64_t getEntries() const { return entries.load(std::memory_order_relaxed); }
+    int64_t getScoreHits() const { return scHits.load(std::memory_order_relaxed); }
+    int64_t getScoreMisses() const { return scMisses.load(std::memory_order_relaxed); }
+    int64_t getMoveHits() const { return mvHits.load(std::memory_order_relaxed); }
+    int64_t getMoveMisses() const { return mvMisses.load(std::memory_order_relaxed); }
+
+    // The raw six ints of a slot, for diagnostics and tests.
+    const int32_t* slotContents(int slot) const { return contents.get() + 6 * slot; }
+
+    std::string toString() const;
+
+private:
+    // Only the searching thread counts; other threads may read the statistics at any time.
+    static void bump(std::atomic<int64_t>& counter) {
+        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void resetCounters();
+
+    static inline Allocator allocator = &Table::allocateZeroed;
+
+    const Board* board = nullptr;
+    std::unique_ptr<int32_t[]> contents;
+    int slots = 0;
+    int indexMask = 0;
+    std::atomic<int64_t> entries{0};
+    std::atomic<int64_t> scHits{0};
+    std::atomic<int64_t> scMisses{0};
+    std::atomic<int64_t> mvHits{0};
+    std::atomic<int64_t> mvMisses{0};
+};
+
+}  // namespace orrendal
