@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
-# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax).
+# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax) and of the terminal test (tmux).
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev python3)
 if [ "${1:-}" = "full" ]; then
-  packages+=(xvfb xboard fairymax)
+  packages+=(xvfb xboard fairymax tmux)
 fi
 
 missing=()
