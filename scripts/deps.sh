@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
-# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax) and of the terminal test (tmux).
+# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax).
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev python3)
