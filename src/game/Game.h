@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
     // Installs a control, which takes over the running state of the old one: it runs for the side
     // to move if the old clock was running, and is stopped otherwise.
     void setTimeControl(std::shared_ptr<TimeControl> tc);
-    std::shared_ptr<TimeControl> getTimeControl() const { return tc; }
+    // The display reads the control while the game's thread may install another one.
+    std::shared_ptr<TimeControl> getTimeControl() const;
     bool isTimeControlSet() const { return tcSet; }
 
     // i is 0 for white, 1 for black.
@@ -92,6 +94,7 @@ private:
     std::vector<int> mh;
     int mhIdx = 0;
     Position startPos;
+    mutable std::mutex tcMutex;
     std::shared_ptr<TimeControl> tc;
     bool tcSet = false;
     // Scratch list for counting the legal replies.

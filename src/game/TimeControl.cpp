@@ -129,6 +129,13 @@ int32_t TimeControl::stopClock() {
     return stopLocked();
 }
 
+bool TimeControl::stopClockIfRunning() {
+    std::lock_guard lock(guard);
+    if (running == -1) return false;
+    stopLocked();
+    return true;
+}
+
 void TimeControl::reset() {
     std::lock_guard lock(guard);
     timeUsed[0] = timeUsed[1] = 0;
@@ -183,6 +190,14 @@ void TimeControl::startClock(int side) {
     std::lock_guard lock(guard);
     if (running != -1) throw InvalidState("clock is already running");
     startLocked(side);
+}
+
+bool TimeControl::startClockIfStopped(int side) {
+    checkedSide(side);
+    std::lock_guard lock(guard);
+    if (running != -1) return false;
+    startLocked(side);
+    return true;
 }
 
 bool TimeControl::isClockRunning() const {

@@ -44,6 +44,10 @@ public:
     // throws InvalidState("no clock is running").
     int32_t stopClock();
 
+    // stopClock when a clock runs, in one step that no other thread can come between; false when
+    // no clock ran.
+    bool stopClockIfRunning();
+
     // Back to the state at the start of a game, all clocks stopped.
     void reset();
 
@@ -66,6 +70,8 @@ public:
 
     // Starts side's clock; throws InvalidState("clock is already running").
     void startClock(int side);
+    // startClock when no clock runs, in one step; false when a clock already ran.
+    bool startClockIfStopped(int side);
     bool isClockRunning() const;
     // The side whose clock runs, or -1.
     int getRunningSide() const;

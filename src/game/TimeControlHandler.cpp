@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <string>
+
 namespace orrendal {
 
 TimeControlHandler::TimeControlHandler(SideToMove sideToMove, TimeControlListener& listener,
@@ -21,7 +23,6 @@ void TimeControlHandler::start() {
     std::lock_guard lock(mutex);
     if (thread.joinable() || stopping) return;
     thread = std::thread([this] { run(); });
-    pthread_setname_np(thread.native_handle(), "TimeControlHandler");
 }
 
 void TimeControlHandler::setTimeControl(std::shared_ptr<TimeControl> newTc) {
@@ -44,6 +45,9 @@ bool TimeControlHandler::check() {
 }
 
 void TimeControlHandler::run() {
+    // Linux keeps 15 characters of a thread's name and refuses a longer one outright.
+    std::string name = THREAD_NAME;
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     std::unique_lock lock(mutex);
     while (!stopping) {
         lock.unlock();

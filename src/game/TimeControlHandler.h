@@ -20,6 +20,7 @@ public:
     using SideToMove = std::function<int()>;
 
     static constexpr std::chrono::milliseconds DEFAULT_INTERVAL{900};
+    static constexpr const char* THREAD_NAME = "TimeControlHandler";
 
     // The listener must outlive the handler. Nothing runs until start().
     TimeControlHandler(SideToMove sideToMove, TimeControlListener& listener, std::shared_ptr<TimeControl> tc,

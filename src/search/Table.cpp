@@ -133,11 +133,18 @@ std::string Table::toString() const {
     const int64_t sm = scMisses.load(std::memory_order_relaxed);
     const int64_t mh = mvHits.load(std::memory_order_relaxed);
     const int64_t mm = mvMisses.load(std::memory_order_relaxed);
-    std::string s = "Table " + Text::toSuffix(slots, 1024, 10) + " ";
-    s += "(" + Text::toSuffix(getSize(), 1024, 10) + "B) ";
-    s += "fill." + std::to_string(e * 100 / slots) + "% ";
-    s += "scHits." + std::to_string(sh + sm == 0 ? 0 : sh * 100 / (sh + sm)) + "% ";
-    s += "mvHits." + std::to_string(mh + mm == 0 ? 0 : mh * 100 / (mh + mm)) + "%";
+    // Built by appending: GCC 12 warns falsely about literal + string concatenations at -O3.
+    std::string s = "Table ";
+    s += Text::toSuffix(slots, 1024, 10);
+    s += " (";
+    s += Text::toSuffix(getSize(), 1024, 10);
+    s += "B) fill.";
+    s += std::to_string(e * 100 / slots);
+    s += "% scHits.";
+    s += std::to_string(sh + sm == 0 ? 0 : sh * 100 / (sh + sm));
+    s += "% mvHits.";
+    s += std::to_string(mh + mm == 0 ? 0 : mh * 100 / (mh + mm));
+    s += "%";
     return s;
 }
 

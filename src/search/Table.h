@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace orrendal {
+#include "core/Board.h"
 
-class Board;
+namespace orrendal {
 
 class Table {
 public:
@@ -37,9 +37,13 @@ public:
     void timeStamp();
 
     // Key-taking forms for callers that already hold the key; the others read the board's key.
-    void store(int depth, int score, int bound, int move, int ply);
-    int lookupScore(int depth, int alpha, int beta, int ply);
-    int lookupMove();
+    void store(int depth, int score, int bound, int move, int ply) {
+        store(board->state->key, depth, score, bound, move, ply);
+    }
+    int lookupScore(int depth, int alpha, int beta, int ply) {
+        return lookupScore(board->state->key, depth, alpha, beta, ply);
+    }
+    int lookupMove() { return lookupMove(board->state->key); }
     void store(uint64_t key, int depth, int score, int bound, int move, int ply);
     int lookupScore(uint64_t key, int depth, int alpha, int beta, int ply);
     int lookupMove(uint64_t key);

@@ -137,30 +137,27 @@ public:
     std::string getLegalMovesString() const;
 
 private:
-    class StopGuard;
-
-    // Stops any running search and waits for it; with forget the ending search and a move
-    // decided but not yet played are dropped.
+    // Stops any running search and waits for it, and for an engine move decided but not yet
+    // played; with forget, the ending search's move and such a pending move are dropped.
     void stop(bool forget);
     void waitUntilIdle();
-    void waitForMoveWorkers();
     void beginStop();
     void endStop();
 
     void startThinking();
+    void thinkIfEnginesTurn();
     void reply(int userMove);
-    void launchSearch(int kind, std::unique_ptr<Board> root, int32_t target, int32_t max);
-    void startMoveWorker(int mv);
-    void makeEngineMove(int mv, uint64_t generation);
-    void joinFinishedMoveWorkers();
-    bool resignationTest(bool afterEngineMove);
+    bool launchSearch(int kind, std::unique_ptr<Board> root, int64_t target, int64_t max);
+    // score is the search's view of the move, for the engine's own resignation test.
+    void startMoveWorker(int mv, uint64_t generation, std::optional<int> score);
+    void makeEngineMove(int mv, uint64_t generation, std::optional<int> score);
     void allocateTime(int32_t& target, int32_t& max) const;
     Board copyBoard() const;
     std::vector<UserInterface*> frontEnds() const;
-    void fillHostInfo();
+    static bool isLegal(int mv, Board& board);
 
     Table& table;
-    mutable std::mutex gameMutex;  // board, game, hint's board, lcsr, lcpr
+    mutable std::mutex gameMutex;  // board, game, lcsr, lcpr, ponderRootKey
     Board board;
     Game game;
     Seeker seeker;
@@ -183,14 +180,16 @@ private:
     std::atomic<int> plays{1};
     std::atomic<bool> force{false};
     std::atomic<bool> post{true};
-    std::atomic<bool> ponder{false};
+    std::atomic<bool> ponderOn{false};  // the ponder setting (ponder() is the operation)
     std::atomic<bool> disPonder{false};
-    std::atomic<bool> forgetAboutMove{false};
+    // A count rather than a flag, so that two overlapping forgetting stops do not undo each other.
+    std::atomic<int> forgetAboutMove{0};
     std::atomic<bool> ponderingHasJustBegun{false};
     std::atomic<int64_t> startPonderingMillis{0};
     std::atomic<int> hint{-1};
     std::optional<SearchResults> lcsr;
     std::optional<SearchResults> lcpr;
+    uint64_t ponderRootKey = 0;  // the position lcpr belongs to
     std::atomic<int> maxDepth{64};
     std::atomic<int32_t> targetTime{10000};
     std::atomic<int32_t> maxTime{30000};
@@ -203,10 +202,9 @@ private:
     std::atomic<int> movesInFlight{0};
     std::atomic<bool> closing{false};
     std::atomic<bool> pendingClear{false};
-    int stopDepth = 0;           // under launchMutex
-    bool savedPonder = false;    // under launchMutex
-    uint64_t ponderEpoch = 0;    // under launchMutex
-    uint64_t savedPonderEpoch = 0;
+    // Under launchMutex: how many stops are under way, and the ponder setting they restore.
+    int stopDepth = 0;
+    bool savedPonder = false;
 };
 
 }  // namespace orrendal

@@ -11,7 +11,9 @@ class Result;
 
 // Every notification may arrive on a worker thread while the front end's input thread is busy,
 // so an implementation must accept calls from threads other than its own. Texts and results
-// are the engine's private copies: they stay valid for the duration of the call.
+// are the engine's private copies: they stay valid for the duration of the call. A front end
+// may call back into the engine's queries from any notification; from notifySearchResults and
+// notifyFinishedUserSearch (on the searching thread) it must not start or stop searches.
 class UserInterface {
 public:
     virtual ~UserInterface() = default;

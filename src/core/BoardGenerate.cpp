@@ -1,0 +1,317 @@
+#include <cstdint>
+
+#include "core/Board.h"
+#include "core/Files.h"
+#include "core/Moves.h"
+
+namespace orrendal {
+
+namespace {
+
+constexpr int RANK_1 = 0, RANK_3 = 2, RANK_4 = 3, RANK_5 = 4, RANK_6 = 5, RANK_8 = 7;
+
+inline int popFirst(uint64_t& bb) {
+    const int sq = Bitboards::first(bb);
+    bb &= bb - 1;
+    return sq;
+}
+
+// The pieces of one colour, so that one template serves both sides.
+template <int S>
+struct Own {
+    static constexpr int PAWN = S == WHITE ? Pieces::WHITE_PAWN : Pieces::BLACK_PAWN;
+    static constexpr int KNIGHT = S == WHITE ? Pieces::WHITE_KNIGHT : Pieces::BLACK_KNIGHT;
+    static constexpr int KING = S == WHITE ? Pieces::WHITE_KING : Pieces::BLACK_KING;
+    static constexpr int BISHOP = S == WHITE ? Pieces::WHITE_BISHOP : Pieces::BLACK_BISHOP;
+    static constexpr int ROOK = S == WHITE ? Pieces::WHITE_ROOK : Pieces::BLACK_ROOK;
+    static constexpr int QUEEN = S == WHITE ? Pieces::WHITE_QUEEN : Pieces::BLACK_QUEEN;
+    static constexpr int LAST_RANK = S == WHITE ? RANK_8 : RANK_1;
+    // One rank forward as a square step.
+    static constexpr int UP = S == WHITE ? 8 : -8;
+
+    static uint64_t pawns(const Board& b) { return S == WHITE ? b.whitePawns : b.blackPawns; }
+    static uint64_t knights(const Board& b) { return S == WHITE ? b.whiteKnights : b.blackKnights; }
+    static uint64_t bishops(const Board& b) { return S == WHITE ? b.whiteBishops : b.blackBishops; }
+    static uint64_t rooks(const Board& b) { return S == WHITE ? b.whiteRooks : b.blackRooks; }
+    static uint64_t queens(const Board& b) { return S == WHITE ? b.whiteQueens : b.blackQueens; }
+    static uint64_t men(const Board& b) { return S == WHITE ? b.whitePieces : b.pieces ^ b.whitePieces; }
+    static uint64_t enemies(const Board& b) { return S == WHITE ? b.pieces ^ b.whitePieces : b.whitePieces; }
+    static int kingSq(const Board& b) { return S == WHITE ? b.whiteKingSq : b.blackKingSq; }
+    static bool pinned(const Board& b, int from) {
+        return S == WHITE ? b.isPinnedToWhiteKing(from) : b.isPinnedToBlackKing(from);
+    }
+    static bool attackedByEnemy(const Board& b, int sq) {
+        return S == WHITE ? b.isAttackedByBlack(sq) : b.isAttackedByWhite(sq);
+    }
+    static uint64_t checkersOf(const Board& b, int sq) {
+        return S == WHITE ? b.getBlackAttackers(sq) : b.getWhiteAttackers(sq);
+    }
+    static uint64_t minMajTo(const Board& b, int sq) {
+        return S == WHITE ? b.getWhiteMinMajAttackers(sq) : b.getBlackMinMajAttackers(sq);
+    }
+};
+
+// Promotions are always written queen, knight, bishop, rook.
+template <int S>
+inline int writePromotions(int32_t* list, int n, int32_t base) {
+    using O = Own<S>;
+    list[n++] = base | (O::QUEEN << 20);
+    list[n++] = base | (O::KNIGHT << 20);
+    list[n++] = base | (O::BISHOP << 20);
+    list[n++] = base | (O::ROOK << 20);
+    return n;
+}
+
+template <int S>
+inline int writePieceMoves(const Board& b, int32_t* list, int n, uint64_t men, int code, uint64_t targets) {
+    while (men) {
+        const int from = popFirst(men);
+        uint64_t to;
+        switch (code & 7) {
+        case Pieces::KNIGHT: to = Bitboards::KNIGHT_MOVES[from]; break;
+        case Pieces::BISHOP: to = b.bishopAttacks(from); break;
+        case Pieces::ROOK: to = b.rookAttacks(from); break;
+        default: to = b.queenAttacks(from); break;
+        }
+        to &= targets;
+        const int32_t base = (from << 6) | (code << 12);
+        while (to) {
+            const int t = popFirst(to);
+            list[n++] = base | t | (b.piece[t] << 16);
+        }
+    }
+    return n;
+}
+
+template <int S, bool ALL_PROMOTIONS>
+int captures(const Board& b, int32_t* list, int n) {
+    using O = Own<S>;
+    const uint64_t targets = O::enemies(b);
+    const int ep = b.state->epSquare;
+    if (ep != NO_SQUARE) {
+        if constexpr (S == WHITE) {
+            if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) list[n++] = ep | ((ep - 9) << 6) | 0x2091000;
+            if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) list[n++] = ep | ((ep - 7) << 6) | 0x2091000;
+        } else {
+            if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) list[n++] = ep | ((ep + 9) << 6) | 0x2019000;
+            if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) list[n++] = ep | ((ep + 7) << 6) | 0x2019000;
+        }
+    }
+    const uint64_t pawns = O::pawns(b);
+    // Towards the a-file first, then towards the h-file.
+    uint64_t caps[2];
+    int back[2];
+    if constexpr (S == WHITE) {
+        caps[0] = ((pawns & Files::RIGHT) << 7) & targets;
+        back[0] = -7;
+        caps[1] = ((pawns & Files::LEFT) << 9) & targets;
+        back[1] = -9;
+    } else {
+        caps[0] = ((pawns & Files::LEFT) >> 7) & targets;
+        back[0] = 7;
+        caps[1] = ((pawns & Files::RIGHT) >> 9) & targets;
+        back[1] = 9;
+    }
+    for (int k = 0; k < 2; ++k) {
+        uint64_t bb = caps[k];
+        while (bb) {
+            const int t = popFirst(bb);
+            const int32_t word = t | ((t + back[k]) << 6) | (O::PAWN << 12) | (b.piece[t] << 16);
+            if ((t >> 3) == O::LAST_RANK) {
+                if constexpr (ALL_PROMOTIONS)
+                    n = writePromotions<S>(list, n, word);
+                else
+                    list[n++] = word | (O::QUEEN << 20);
+            } else {
+                list[n++] = word;
+            }
+        }
+    }
+    n = writePieceMoves<S>(b, list, n, O::knights(b), O::KNIGHT, targets);
+    n = writePieceMoves<S>(b, list, n, O::bishops(b), O::BISHOP, targets);
+    n = writePieceMoves<S>(b, list, n, O::rooks(b), O::ROOK, targets);
+    n = writePieceMoves<S>(b, list, n, O::queens(b), O::QUEEN, targets);
+    const int k = O::kingSq(b);
+    uint64_t to = Bitboards::KING_MOVES[k] & targets;
+    const int32_t base = (k << 6) | (O::KING << 12);
+    while (to) {
+        const int t = popFirst(to);
+        list[n++] = base | t | (b.piece[t] << 16);
+    }
+    return n;
+}
+
+template <int S>
+int nonCaptures(const Board& b, int32_t* list, int n) {
+    using O = Own<S>;
+    const uint64_t empty = ~b.pieces;
+    uint64_t steps = (S == WHITE ? O::pawns(b) << 8 : O::pawns(b) >> 8) & empty;
+    while (steps) {
+        const int t = popFirst(steps);
+        const int from = t - O::UP;
+        const int32_t word = t | (from << 6) | (O::PAWN << 12);
+        const int rank = t >> 3;
+        if (rank == O::LAST_RANK) {
+            n = writePromotions<S>(list, n, word);
+        } else {
+            list[n++] = word;
+            if (rank == (S == WHITE ? RANK_3 : RANK_6) && b.piece[t + O::UP] == Pieces::EMPTY)
+                list[n++] = (t + O::UP) | (from << 6) | (O::PAWN << 12);
+        }
+    }
+    n = writePieceMoves<S>(b, list, n, O::knights(b), O::KNIGHT, empty);
+    n = writePieceMoves<S>(b, list, n, O::bishops(b), O::BISHOP, empty);
+    n = writePieceMoves<S>(b, list, n, O::rooks(b), O::ROOK, empty);
+    n = writePieceMoves<S>(b, list, n, O::queens(b), O::QUEEN, empty);
+    const int k = O::kingSq(b);
+    uint64_t to = Bitboards::KING_MOVES[k] & empty;
+    const int32_t base = (k << 6) | (O::KING << 12);
+    while (to) list[n++] = base | popFirst(to);
+
+    const int cr = b.state->cr;
+    if constexpr (S == WHITE) {
+        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) list[n++] = CASTLE_WHITE_KING_SIDE;
+        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) list[n++] = CASTLE_WHITE_QUEEN_SIDE;
+    } else {
+        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) list[n++] = CASTLE_BLACK_KING_SIDE;
+        if ((cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56)))
+            list[n++] = CASTLE_BLACK_QUEEN_SIDE;
+    }
+    return n;
+}
+
+template <int S>
+int evasions(const Board& b, int32_t* list, int n) {
+    using O = Own<S>;
+    const int k = O::kingSq(b);
+    uint64_t checkers = O::checkersOf(b, k);
+    if (checkers == 0) return n;
+    const int c1 = popFirst(checkers);
+    const int kind1 = Pieces::isSlider(b.piece[c1]) ? Squares::DIR_4[(k << 6) | c1] : 0;
+    const int c2 = checkers ? Bitboards::first(checkers) : NO_SQUARE;
+    const int kind2 = c2 != NO_SQUARE && Pieces::isSlider(b.piece[c2]) ? Squares::DIR_4[(k << 6) | c2] : 0;
+
+    // The king still stands on k, so a step along a sliding checker's line looks safe to the
+    // attack test; the line kinds rule those steps out.
+    uint64_t to = Bitboards::KING_MOVES[k] & ~O::men(b);
+    const int32_t kingBase = (k << 6) | (O::KING << 12);
+    while (to) {
+        const int d = popFirst(to);
+        const int kind = Squares::DIR_4[(k << 6) | d];
+        if ((kind != kind1 || d == c1) && (kind != kind2 || d == c2) && !O::attackedByEnemy(b, d))
+            list[n++] = kingBase | d | (b.piece[d] << 16);
+    }
+    if (c2 != NO_SQUARE) return n;
+
+    const int ep = b.state->epSquare;
+    const int file = c1 & 7;
+    if (ep != NO_SQUARE && c1 == ep - O::UP) {
+        if constexpr (S == WHITE) {
+            if (file != 0 && b.piece[ep - 9] == O::PAWN && !O::pinned(b, ep - 9))
+                list[n++] = ep | ((ep - 9) << 6) | 0x2091000;
+            if (file != 7 && b.piece[ep - 7] == O::PAWN && !O::pinned(b, ep - 7))
+                list[n++] = ep | ((ep - 7) << 6) | 0x2091000;
+        } else {
+            if (file != 7 && b.piece[ep + 9] == O::PAWN && !O::pinned(b, ep + 9))
+                list[n++] = ep | ((ep + 9) << 6) | 0x2019000;
+            if (file != 0 && b.piece[ep + 7] == O::PAWN && !O::pinned(b, ep + 7))
+                list[n++] = ep | ((ep + 7) << 6) | 0x2019000;
+        }
+    }
+
+    const int32_t captured = b.piece[c1] << 16;
+    const bool checkerOnLastRank = (c1 >> 3) == O::LAST_RANK;
+    if (S == WHITE ? c1 >= 16 : c1 < 48) {
+        int origins[2];
+        bool possible[2];
+        if constexpr (S == WHITE) {
+            origins[0] = c1 - 7, possible[0] = file != 7;
+            origins[1] = c1 - 9, possible[1] = file != 0;
+        } else {
+            origins[0] = c1 + 7, possible[0] = file != 0;
+            origins[1] = c1 + 9, possible[1] = file != 7;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int from = origins[i];
+            if (!possible[i] || b.piece[from] != O::PAWN || O::pinned(b, from)) continue;
+            const int32_t word = c1 | (from << 6) | (O::PAWN << 12) | captured;
+            if (checkerOnLastRank)
+                n = writePromotions<S>(list, n, word);
+            else
+                list[n++] = word;
+        }
+    }
+
+    uint64_t takers = O::minMajTo(b, c1);
+    while (takers) {
+        const int from = popFirst(takers);
+        if (!O::pinned(b, from)) list[n++] = c1 | (from << 6) | (b.piece[from] << 12) | captured;
+    }
+
+    if (kind1 == 0) return n;
+    const int step = Squares::DIR_8[(k << 6) | c1];
+    for (int sq = k + step; sq != c1; sq += step) {
+        uint64_t blockers = O::minMajTo(b, sq);
+        while (blockers) {
+            const int from = popFirst(blockers);
+            if (!O::pinned(b, from)) list[n++] = sq | (from << 6) | (b.piece[from] << 12);
+        }
+        const int rank = sq >> 3;
+        if (S == WHITE ? rank < RANK_3 : rank > RANK_6) continue;
+        const int from = sq - O::UP;
+        if (b.piece[from] == O::PAWN) {
+            if (!O::pinned(b, from)) {
+                const int32_t word = sq | (from << 6) | (O::PAWN << 12);
+                if (rank == O::LAST_RANK)
+                    n = writePromotions<S>(list, n, word);
+                else
+                    list[n++] = word;
+            }
+        } else if (b.piece[from] == Pieces::EMPTY && rank == (S == WHITE ? RANK_4 : RANK_5)) {
+            const int from2 = from - O::UP;
+            if (b.piece[from2] == O::PAWN && !O::pinned(b, from2))
+                list[n++] = sq | (from2 << 6) | (O::PAWN << 12);
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+int Board::generateCaptures(int32_t* list, int start) const {
+    return state->side == WHITE ? captures<WHITE, true>(*this, list, start) : captures<BLACK, true>(*this, list, start);
+}
+
+int Board::generateQuies(int32_t* list, int start) const {
+    return state->side == WHITE ? captures<WHITE, false>(*this, list, start)
+                                : captures<BLACK, false>(*this, list, start);
+}
+
+int Board::generateNonCaptures(int32_t* list, int start) const {
+    return state->side == WHITE ? nonCaptures<WHITE>(*this, list, start) : nonCaptures<BLACK>(*this, list, start);
+}
+
+int Board::generateCheckEvasions(int32_t* list, int start) const {
+    return state->side == WHITE ? evasions<WHITE>(*this, list, start) : evasions<BLACK>(*this, list, start);
+}
+
+int Board::generateLegalMoves(int32_t* list, int start) {
+    int end;
+    if (isChecked()) {
+        end = generateCheckEvasions(list, start);
+    } else {
+        end = generateCaptures(list, start);
+        end = generateNonCaptures(list, end);
+    }
+    for (int i = start; i < end;) {
+        if (doMove(list[i])) {
+            undoMove();
+            ++i;
+        } else {
+            list[i] = list[--end];
+        }
+    }
+    return end;
+}
+
+}  // namespace orrendal

@@ -1,0 +1,405 @@
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Board.h"
+#include "core/Evaluation.h"
+#include "core/Moves.h"
+#include "core/ZobristKeys.h"
+
+namespace orrendal {
+
+namespace {
+
+// The castling right a rook on this corner stands for; 0 elsewhere.
+constexpr int cornerRight(int sq) {
+    switch (sq) {
+    case Squares::A1: return BoardState::WHITE_QUEEN_SIDE;
+    case Squares::H1: return BoardState::WHITE_KING_SIDE;
+    case Squares::A8: return BoardState::BLACK_QUEEN_SIDE;
+    case Squares::H8: return BoardState::BLACK_KING_SIDE;
+    default: return 0;
+    }
+}
+
+constexpr auto CORNER_RIGHT = [] {
+    std::array<int, 64> t{};
+    for (int sq = 0; sq < 64; ++sq) t[sq] = cornerRight(sq);
+    return t;
+}();
+
+// What losing a corner's right costs its side in the score.
+constexpr int cornerPenalty(int right) {
+    return right == BoardState::WHITE_QUEEN_SIDE || right == BoardState::BLACK_QUEEN_SIDE
+               ? Evaluation::QUEEN_ROOK_PENALTY
+               : Evaluation::KING_ROOK_PENALTY;
+}
+
+constexpr int SIDE_RIGHTS[2] = {BoardState::WHITE_KING_SIDE | BoardState::WHITE_QUEEN_SIDE,
+                                BoardState::BLACK_KING_SIDE | BoardState::BLACK_QUEEN_SIDE};
+
+// King from, king to, rook from, rook to, per castling word.
+struct Castling {
+    int kingFrom, kingTo, rookFrom, rookTo, rook, bonus;
+    uint64_t delta;
+};
+
+inline Castling castlingOf(int32_t move) {
+    switch (move) {
+    case CASTLE_WHITE_KING_SIDE:
+        return {Squares::E1, Squares::G1, Squares::H1, Squares::F1, Pieces::WHITE_ROOK,
+                Evaluation::CASTLE_KING_SIDE_BONUS, ZobristKeys::WKSC};
+    case CASTLE_WHITE_QUEEN_SIDE:
+        return {Squares::E1, Squares::C1, Squares::A1, Squares::D1, Pieces::WHITE_ROOK,
+                Evaluation::CASTLE_QUEEN_SIDE_BONUS, ZobristKeys::WQSC};
+    case CASTLE_BLACK_KING_SIDE:
+        return {Squares::E8, Squares::G8, Squares::H8, Squares::F8, Pieces::BLACK_ROOK,
+                Evaluation::CASTLE_KING_SIDE_BONUS, ZobristKeys::BKSC};
+    default:
+        return {Squares::E8, Squares::C8, Squares::A8, Squares::D8, Pieces::BLACK_ROOK,
+                Evaluation::CASTLE_QUEEN_SIDE_BONUS, ZobristKeys::BQSC};
+    }
+}
+
+inline uint64_t epKey(int epSquare) { return epSquare == NO_SQUARE ? 0 : ZobristKeys::EP_SQUARE[epSquare]; }
+
+// The bitboard of each piece code; kings and the unused codes have none.
+constexpr uint64_t Board::* const BITBOARD[16] = {
+    nullptr,          &Board::whitePawns,   &Board::whiteKnights, nullptr, nullptr, &Board::whiteBishops,
+    &Board::whiteRooks, &Board::whiteQueens, nullptr,              &Board::blackPawns, &Board::blackKnights,
+    nullptr,          nullptr,              &Board::blackBishops, &Board::blackRooks, &Board::blackQueens};
+
+inline uint64_t& bitboard(Board& b, int code) { return b.*BITBOARD[code]; }
+
+inline void toggleOccupancy(Board& b, int sq) {
+    b.pieces ^= Bitboards::BIT[sq];
+    b.pieces_90 ^= Bitboards::BIT_90[sq];
+    b.pieces_45 ^= Bitboards::BIT_45[sq];
+    b.pieces_315 ^= Bitboards::BIT_315[sq];
+}
+
+// A captured man leaves (or, taken back, returns to) its bitboard and its colour's occupancy.
+inline void toggleCaptured(Board& b, int code, int sq) {
+    const uint64_t bit = Bitboards::BIT[sq];
+    bitboard(b, code) ^= bit;
+    if (code < 8) b.whitePieces ^= bit;
+}
+
+inline int& counterOf(Board& b, int code) {
+    if (code < 8) return Pieces::isPawn(code) ? b.noWhitePawns : b.noWhiteNonPawns;
+    return Pieces::isPawn(code) ? b.noBlackPawns : b.noBlackNonPawns;
+}
+
+inline void enPassantToggles(Board& b, int from, int to, int victim, int code, int captured) {
+    const uint64_t fromTo = Bitboards::BIT[from] | Bitboards::BIT[to];
+    bitboard(b, captured) ^= Bitboards::BIT[victim];
+    bitboard(b, code) ^= fromTo;
+    if (code < 8)
+        b.whitePieces ^= fromTo;
+    else
+        b.whitePieces ^= Bitboards::BIT[victim];
+    toggleOccupancy(b, from);
+    toggleOccupancy(b, to);
+    toggleOccupancy(b, victim);
+}
+
+// Both directions: the destination squares are empty before castling and the origins after it.
+inline void castlingToggles(Board& b, const Castling& c) {
+    const int king = c.rook - Pieces::ROOK + Pieces::KING;
+    std::swap(b.piece[c.kingFrom], b.piece[c.kingTo]);
+    std::swap(b.piece[c.rookFrom], b.piece[c.rookTo]);
+    (c.rook < 8 ? b.whiteKingSq : b.blackKingSq) = b.piece[c.kingTo] == king ? c.kingTo : c.kingFrom;
+    const uint64_t rookBits = Bitboards::BIT[c.rookFrom] | Bitboards::BIT[c.rookTo];
+    bitboard(b, c.rook) ^= rookBits;
+    if (c.rook < 8) b.whitePieces ^= rookBits | Bitboards::BIT[c.kingFrom] | Bitboards::BIT[c.kingTo];
+    toggleOccupancy(b, c.kingFrom);
+    toggleOccupancy(b, c.kingTo);
+    toggleOccupancy(b, c.rookFrom);
+    toggleOccupancy(b, c.rookTo);
+}
+
+bool doEnPassant(Board& b, int32_t move) {
+    const int to = Moves::getTo(move);
+    const int from = Moves::getFrom(move);
+    const int code = Moves::getPiece(move);
+    const int captured = Moves::getCaptured(move);
+    const int mover = code >> 3;
+    const int victim = mover == WHITE ? to - 8 : to + 8;
+
+    enPassantToggles(b, from, to, victim, code, captured);
+    if (mover == WHITE ? b.isPinnedToWhiteKing(from) || b.isPinnedToWhiteKing(victim)
+                       : b.isPinnedToBlackKing(from) || b.isPinnedToBlackKing(victim)) {
+        enPassantToggles(b, from, to, victim, code, captured);
+        return false;
+    }
+
+    BoardState* const old = b.state;
+    old->move = move;
+    BoardState* const next = old->getNext();
+    b.state = next;
+    next->cr = old->cr;
+    next->epSquare = NO_SQUARE;
+    next->idle = 0;
+    b.piece[from] = Pieces::EMPTY;
+    b.piece[victim] = Pieces::EMPTY;
+    b.piece[to] = int8_t(code);
+    --counterOf(b, captured);
+    next->key = old->key ^ ZobristKeys::SIDE ^ epKey(old->epSquare) ^ ZobristKeys::PIECE[code][from] ^
+                ZobristKeys::PIECE[code][to] ^ ZobristKeys::PIECE[captured][victim];
+    next->score = -old->score + Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[code][to] -
+                  Evaluation::MAN_VALUE[captured][victim];
+    return true;
+}
+
+bool doCastling(Board& b, int32_t move) {
+    if (b.isChecked()) return false;
+    // The king may not cross or land on an attacked square; b1 and b8 may be attacked.
+    switch (move) {
+    case CASTLE_WHITE_KING_SIDE:
+        if (b.isAttackedByBlack(Squares::F1) || b.isAttackedByBlack(Squares::G1)) return false;
+        break;
+    case CASTLE_WHITE_QUEEN_SIDE:
+        if (b.isAttackedByBlack(Squares::D1) || b.isAttackedByBlack(Squares::C1)) return false;
+        break;
+    case CASTLE_BLACK_KING_SIDE:
+        if (b.isAttackedByWhite(Squares::F8) || b.isAttackedByWhite(Squares::G8)) return false;
+        break;
+    default:
+        if (b.isAttackedByWhite(Squares::D8) || b.isAttackedByWhite(Squares::C8)) return false;
+        break;
+    }
+    const Castling c = castlingOf(move);
+    const int mover = c.rook >> 3;
+
+    BoardState* const old = b.state;
+    old->move = move;
+    BoardState* const next = old->getNext();
+    b.state = next;
+    castlingToggles(b, c);
+    const int cr = old->cr & ~SIDE_RIGHTS[mover];
+    next->cr = cr;
+    next->idle = old->idle + 1;
+    next->epSquare = NO_SQUARE;
+    next->key = old->key ^ ZobristKeys::CASTLING_RIGHTS[old->cr] ^ epKey(old->epSquare) ^ c.delta ^
+                ZobristKeys::CASTLING_RIGHTS[cr];
+    next->score = -old->score - c.bonus;
+    return true;
+}
+
+}  // namespace
+
+bool Board::doMove(int32_t move) {
+    if (move & (MOVE_CASTLE | MOVE_EN_PASSANT))
+        return (move & MOVE_CASTLE) ? doCastling(*this, move) : doEnPassant(*this, move);
+
+    const int to = Moves::getTo(move);
+    const int from = Moves::getFrom(move);
+    const int code = Moves::getPiece(move);
+    const int captured = Moves::getCaptured(move);
+    const int promotion = Moves::getPromotion(move);
+    const int mover = code >> 3;
+
+    BoardState* const old = state;
+    old->move = move;
+    BoardState* const next = old->getNext();
+    state = next;
+    next->epSquare = NO_SQUARE;
+
+    uint64_t key = old->key ^ ZobristKeys::SIDE ^ epKey(old->epSquare);
+    int cr = old->cr;
+    int score = -old->score;
+
+    piece[from] = Pieces::EMPTY;
+    piece[to] = int8_t(code);
+
+    if (captured == Pieces::EMPTY) {
+        next->idle = old->idle + 1;
+        toggleOccupancy(*this, from);
+        toggleOccupancy(*this, to);
+    } else {
+        next->idle = 0;
+        toggleOccupancy(*this, from);
+        toggleCaptured(*this, captured, to);
+        --counterOf(*this, captured);
+        key ^= ZobristKeys::PIECE[captured][to];
+        score -= Evaluation::MAN_VALUE[captured][to];
+        const int right = CORNER_RIGHT[to];
+        if ((cr & right) && (captured & 7) == Pieces::ROOK) {
+            cr &= ~right;
+            score -= cornerPenalty(right);
+        }
+    }
+
+    const uint64_t fromTo = Bitboards::BIT[from] | Bitboards::BIT[to];
+    switch (code & 7) {
+    case Pieces::PAWN:
+        next->idle = 0;
+        if (promotion == Pieces::EMPTY) {
+            bitboard(*this, code) ^= fromTo;
+            if (mover == WHITE) whitePieces ^= fromTo;
+            if (mover == WHITE ? isPinnedToWhiteKing(from) : isPinnedToBlackKing(from)) {
+                undoMove();
+                return false;
+            }
+            key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[code][to];
+            score += Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[code][to];
+            if (to - from == 16 || from - to == 16) {
+                const int ep = (from + to) >> 1;
+                next->epSquare = ep;
+                key ^= ZobristKeys::EP_SQUARE[ep];
+            }
+        } else {
+            bitboard(*this, code) ^= Bitboards::BIT[from];
+            bitboard(*this, promotion) ^= Bitboards::BIT[to];
+            piece[to] = int8_t(promotion);
+            if (mover == WHITE) {
+                whitePieces ^= fromTo;
+                --noWhitePawns;
+                ++noWhiteNonPawns;
+            } else {
+                --noBlackPawns;
+                ++noBlackNonPawns;
+            }
+            if (mover == WHITE ? isPinnedToWhiteKing(from) : isPinnedToBlackKing(from)) {
+                undoMove();
+                return false;
+            }
+            key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[promotion][to];
+            score += Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[promotion][to] -
+                     (Evaluation::MATERIAL[promotion] - Evaluation::MATERIAL[Pieces::WHITE_PAWN]);
+        }
+        break;
+    case Pieces::KING:
+        if (mover == WHITE) {
+            whitePieces ^= fromTo;
+            whiteKingSq = to;
+            if (isAttackedByBlack(to)) {
+                undoMove();
+                return false;
+            }
+        } else {
+            blackKingSq = to;
+            if (isAttackedByWhite(to)) {
+                undoMove();
+                return false;
+            }
+        }
+        key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[code][to];
+        if (from == (mover == WHITE ? Squares::E1 : Squares::E8) && (cr & SIDE_RIGHTS[mover])) {
+            cr &= ~SIDE_RIGHTS[mover];
+            score += Evaluation::KING_MOVE_PENALTY;
+        }
+        break;
+    default:
+        bitboard(*this, code) ^= fromTo;
+        if (mover == WHITE) whitePieces ^= fromTo;
+        if (mover == WHITE ? isPinnedToWhiteKing(from) : isPinnedToBlackKing(from)) {
+            undoMove();
+            return false;
+        }
+        key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[code][to];
+        score += Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[code][to];
+        if ((code & 7) == Pieces::ROOK) {
+            const int right = CORNER_RIGHT[from];
+            if (cr & right) {
+                cr &= ~right;
+                score += cornerPenalty(right);
+            }
+        }
+        break;
+    }
+
+    if (cr != old->cr) key ^= ZobristKeys::CASTLING_RIGHTS[old->cr] ^ ZobristKeys::CASTLING_RIGHTS[cr];
+    next->score = score;
+    next->cr = cr;
+    next->key = key;
+    return true;
+}
+
+void Board::undoMove() {
+    state = state->previous;
+    const int32_t move = state->move;
+    if (move & MOVE_CASTLE) {
+        const Castling c = castlingOf(move);
+        castlingToggles(*this, c);
+        return;
+    }
+    const int to = Moves::getTo(move);
+    const int from = Moves::getFrom(move);
+    const int code = Moves::getPiece(move);
+    const int captured = Moves::getCaptured(move);
+    const int mover = code >> 3;
+    if (move & MOVE_EN_PASSANT) {
+        const int victim = mover == WHITE ? to - 8 : to + 8;
+        enPassantToggles(*this, from, to, victim, code, captured);
+        piece[from] = int8_t(code);
+        piece[to] = Pieces::EMPTY;
+        piece[victim] = int8_t(captured);
+        ++counterOf(*this, captured);
+        return;
+    }
+    const int promotion = Moves::getPromotion(move);
+    piece[from] = int8_t(code);
+    piece[to] = int8_t(captured);
+    const uint64_t fromTo = Bitboards::BIT[from] | Bitboards::BIT[to];
+    switch (code & 7) {
+    case Pieces::KING:
+        (mover == WHITE ? whiteKingSq : blackKingSq) = from;
+        break;
+    case Pieces::PAWN:
+        if (promotion != Pieces::EMPTY) {
+            bitboard(*this, code) ^= Bitboards::BIT[from];
+            bitboard(*this, promotion) ^= Bitboards::BIT[to];
+            if (mover == WHITE) {
+                ++noWhitePawns;
+                --noWhiteNonPawns;
+            } else {
+                ++noBlackPawns;
+                --noBlackNonPawns;
+            }
+            break;
+        }
+        [[fallthrough]];
+    default:
+        bitboard(*this, code) ^= fromTo;
+        break;
+    }
+    if (mover == WHITE) whitePieces ^= fromTo;
+    toggleOccupancy(*this, from);
+    if (captured == Pieces::EMPTY) {
+        toggleOccupancy(*this, to);
+    } else {
+        toggleCaptured(*this, captured, to);
+        ++counterOf(*this, captured);
+    }
+}
+
+int Board::doNullMove() {
+    BoardState* const old = state;
+    BoardState* const next = old->getNext();
+    next->cr = old->cr;
+    next->epSquare = NO_SQUARE;
+    next->idle = old->idle + 1;
+    next->key = old->key ^ ZobristKeys::SIDE ^ epKey(old->epSquare);
+    next->score = -old->score;
+    state = next;
+    return next->score;
+}
+
+void Board::undoNullMove() { state = state->previous; }
+
+std::string Board::getMoveString() {
+    std::vector<int32_t> moves;
+    while (state->previous != nullptr) {
+        undoMove();
+        moves.push_back(state->move);
+    }
+    std::vector<int32_t> played(moves.rbegin(), moves.rend());
+    const std::string text = Moves::toPvString(played, *this, true);
+    for (const int32_t move : played) doMove(move);
+    return text;
+}
+
+}  // namespace orrendal

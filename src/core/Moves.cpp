@@ -1,0 +1,111 @@
+#include "core/Moves.h"
+
+#include "core/Board.h"
+
+namespace orrendal {
+
+namespace {
+
+// Empty squares between king and rook that castling needs, and the right it needs.
+bool castlingWordFits(int32_t move, const Board& b) {
+    const int cr = b.state->cr;
+    switch (move) {
+    case CASTLE_WHITE_KING_SIDE: return (cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL);
+    case CASTLE_WHITE_QUEEN_SIDE: return (cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL);
+    case CASTLE_BLACK_KING_SIDE: return (cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56));
+    case CASTLE_BLACK_QUEEN_SIDE: return (cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56));
+    default: return false;
+    }
+}
+
+struct Checkers {
+    int king, c1, kind1, c2, kind2;
+};
+
+Checkers checkersOf(const Board& b) {
+    const int side = b.state->side;
+    Checkers c{};
+    c.king = side == WHITE ? b.whiteKingSq : b.blackKingSq;
+    uint64_t bb = side == WHITE ? b.getBlackAttackers(c.king) : b.getWhiteAttackers(c.king);
+    c.c1 = c.c2 = NO_SQUARE;
+    if (bb) {
+        c.c1 = Bitboards::first(bb);
+        bb &= bb - 1;
+        c.kind1 = Pieces::isSlider(b.piece[c.c1]) ? Squares::DIR_4[(c.king << 6) | c.c1] : 0;
+    }
+    if (bb) {
+        c.c2 = Bitboards::first(bb);
+        c.kind2 = Pieces::isSlider(b.piece[c.c2]) ? Squares::DIR_4[(c.king << 6) | c.c2] : 0;
+    }
+    return c;
+}
+
+bool attackedByOpponent(const Board& b, int sq) {
+    return b.state->side == WHITE ? b.isAttackedByBlack(sq) : b.isAttackedByWhite(sq);
+}
+
+}  // namespace
+
+bool Moves::isValid(int32_t move, const Board& board) {
+    // Only the 26 bits of a word can come from a generator; a word with no man behind it would make
+    // the board move nothing.
+    if (move <= 0 || (move >> 26) != 0 || getPiece(move) == 0) return false;
+    return isValidWord(move, board);
+}
+
+bool Moves::isValidWord(int32_t move, const Board& board) {
+    const int to = getTo(move);
+    const int from = getFrom(move);
+    const int code = getPiece(move);
+    const int captured = getCaptured(move);
+    const int side = board.state->side;
+    const int ep = board.state->epSquare;
+
+    if (board.piece[from] != code) return false;
+    if (board.piece[to] != captured) {
+        const int d = to - from;
+        const bool diagonalPawnStep = code == Pieces::WHITE_PAWN   ? d == 7 || d == 9
+                                      : code == Pieces::BLACK_PAWN ? d == -7 || d == -9
+                                                                   : false;
+        if (to != ep || !diagonalPawnStep) return false;
+    }
+    if ((code >> 3) != side) return false;
+    if (isCastle(move)) return !isEnPassant(move) && castlingWordFits(move, board);
+    if (Pieces::isPawn(code)) {
+        if (isEnPassant(move)) return to == ep;
+        if (captured == Pieces::EMPTY && (to - from == 16 || from - to == 16))
+            return board.piece[(from + to) >> 1] == Pieces::EMPTY;
+        return true;
+    }
+    if (isEnPassant(move)) return false;
+    if (Pieces::isSlider(code)) return (Squares::BETWEEN[(from << 6) | to] & board.pieces) == 0;
+    return true;
+}
+
+bool Moves::isLegalBeingChecked(int32_t move, const Board& board) {
+    if (isCastle(move)) return false;
+    const Checkers c = checkersOf(board);
+    const int to = getTo(move);
+    if ((getPiece(move) & 7) == Pieces::KING) {
+        const int kind = Squares::DIR_4[(c.king << 6) | to];
+        if (kind == c.kind1 && c.kind1 != 0 && to != c.c1) return false;
+        if (kind == c.kind2 && c.kind2 != 0 && to != c.c2) return false;
+        return !attackedByOpponent(board, to);
+    }
+    if (c.c2 != NO_SQUARE || c.c1 == NO_SQUARE) return c.c1 == NO_SQUARE;
+    if (to == c.c1 || (Squares::BETWEEN[(c.king << 6) | c.c1] & Bitboards::BIT[to])) return true;
+    if (isEnPassant(move)) return (board.state->side == WHITE ? to - 8 : to + 8) == c.c1;
+    return false;
+}
+
+bool Moves::isLegalNotBeingChecked(int32_t move, const Board& board) {
+    const int to = getTo(move);
+    const int from = getFrom(move);
+    if ((getPiece(move) & 7) == Pieces::KING) return !attackedByOpponent(board, to);
+    const bool white = board.state->side == WHITE;
+    if (!(white ? board.isPinnedToWhiteKing(from) : board.isPinnedToBlackKing(from))) return true;
+    const int king = white ? board.whiteKingSq : board.blackKingSq;
+    return Squares::DIR_4[(from << 6) | to] == Squares::DIR_4[(king << 6) | from];
+}
+
+}  // namespace orrendal

@@ -1,0 +1,335 @@
+#include "core/Position.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "core/Board.h"
+#include "core/Pieces.h"
+
+namespace orrendal {
+
+namespace {
+
+bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Quotes vanish, runs of spaces become one, and every ';' becomes a token of its own.
+std::string normalise(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    bool spaceSeen = false;
+    for (char c : text) {
+        if (c == '"') continue;
+        if (c == ' ') {
+            spaceSeen = true;
+            continue;
+        }
+        if (spaceSeen && !out.empty()) out += ' ';
+        spaceSeen = false;
+        if (c == ';') {
+            out += " ;";
+            spaceSeen = true;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> tokenise(const std::string& text) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isWhitespace(text[i])) ++i;
+        if (i == text.size()) break;
+        const std::size_t begin = i;
+        while (i < text.size() && !isWhitespace(text[i])) ++i;
+        tokens.emplace_back(text, begin, i - begin);
+    }
+    return tokens;
+}
+
+// A decimal integer with an optional sign; false for anything else, overflow included.
+bool parseLong(const std::string& text, int64_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return false;
+    // Accumulated negatively so that the most negative value fits.
+    int64_t v = 0;
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        const int digit = c - '0';
+        if (v < (lowest + digit) / 10) return false;
+        v = v * 10 - digit;
+    }
+    if (!negative) {
+        if (v == lowest) return false;
+        v = -v;
+    }
+    value = v;
+    return true;
+}
+
+bool parseInt(const std::string& text, int& value) {
+    int64_t v;
+    if (!parseLong(text, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return false;
+    value = int(v);
+    return true;
+}
+
+int intOperand(const std::string& text, const char* error) {
+    int v;
+    if (!parseInt(text, v)) throw std::invalid_argument(error);
+    return v;
+}
+
+// side + 2 * move number - 2, or false when it does not fit an int.
+bool plyOf(int side, int64_t moveNumber, int& ply) {
+    const int64_t p = side + 2 * moveNumber - 2;
+    if (p < std::numeric_limits<int>::min() || p > std::numeric_limits<int>::max()) return false;
+    ply = int(p);
+    return true;
+}
+
+// The internal score of a mate in n moves, n <= 0 meaning being mated in -n.
+int mateScore(int n) { return n > 0 ? 32000 - 2 * n : -31999 - 2 * n; }
+
+int scoreFromEpd(int value) {
+    if (value > 32000) return mateScore((32768 - value) / 2);
+    if (value < -32000) return mateScore((-32767 - value) / 2);
+    return value;
+}
+
+int scoreToEpd(int score) {
+    if (score > 31000) return 32768 - 2 * ((32000 - score) / 2);
+    if (score < -31000) return -32767 + 2 * ((score + 31999) / 2);
+    return score;
+}
+
+void appendMoves(std::string& s, const char* opcode, const std::vector<std::string>& moves) {
+    s += opcode;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i > 0) s += ' ';
+        s += moves[i];
+    }
+    s += ';';
+}
+
+}  // namespace
+
+const Position Position::INITIAL = [] {
+    Position p = fromText(INITIAL_FEN);
+    ticker = 0;
+    return p;
+}();
+
+Position::Position() : number(++ticker) {}
+
+std::string Position::defaultId() const { return "without id (" + std::to_string(number) + ")"; }
+
+Position Position::fromText(const std::string& text) {
+    const std::vector<std::string> tokens = tokenise(normalise(text));
+    const std::size_t n = tokens.size();
+    if (n < 2) throw std::invalid_argument("insufficient information");
+
+    Position p;
+    int rank = 8, file = 0, whiteKings = 0, blackKings = 0;
+    for (char c : tokens[0]) {
+        if (c >= '0' && c <= '9') {
+            if (file + (c - '0') > 8) throw std::invalid_argument("rank " + std::to_string(rank) + " too long");
+            file += c - '0';
+        } else if (c == '/') {
+            if (rank == 1) throw std::invalid_argument("too many ranks");
+            --rank;
+            file = 0;
+        } else {
+            if (file + 1 > 8) throw std::invalid_argument("rank " + std::to_string(rank) + " too long");
+            const int code = Pieces::parse(c);
+            p.piece[std::size_t((rank - 1) * 8 + file)] = int8_t(code);
+            ++file;
+            if (code == Pieces::WHITE_KING) ++whiteKings;
+            if (code == Pieces::BLACK_KING) ++blackKings;
+        }
+    }
+    if (whiteKings == 0) throw std::invalid_argument("white king missing");
+    if (blackKings == 0) throw std::invalid_argument("black king missing");
+    if (whiteKings > 1) throw std::invalid_argument("too many white kings");
+    if (blackKings > 1) throw std::invalid_argument("too many black kings");
+
+    if (tokens[1] == "w")
+        p.side = WHITE;
+    else if (tokens[1] == "b")
+        p.side = BLACK;
+    else
+        throw std::invalid_argument("invalid side to move '" + tokens[1] + "'");
+    p.ply = p.side;
+    if (n == 2) return p;
+
+    for (char c : tokens[2]) {
+        switch (c) {
+        case '-': p.cr = 0; break;
+        case 'K': p.cr |= BoardState::WHITE_KING_SIDE; break;
+        case 'Q': p.cr |= BoardState::WHITE_QUEEN_SIDE; break;
+        case 'k': p.cr |= BoardState::BLACK_KING_SIDE; break;
+        case 'q': p.cr |= BoardState::BLACK_QUEEN_SIDE; break;
+        default: throw std::invalid_argument(std::string("invalid castling right '") + c + "'");
+        }
+    }
+    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
+    const char* failed = nullptr;
+    const bool whiteKingHome = at(Squares::E1) == Pieces::WHITE_KING;
+    const bool blackKingHome = at(Squares::E8) == Pieces::BLACK_KING;
+    if ((p.cr & BoardState::WHITE_KING_SIDE) && !(whiteKingHome && at(Squares::H1) == Pieces::WHITE_ROOK))
+        failed = "white king side castling";
+    if ((p.cr & BoardState::WHITE_QUEEN_SIDE) && !(whiteKingHome && at(Squares::A1) == Pieces::WHITE_ROOK))
+        failed = "white queen side castling";
+    if ((p.cr & BoardState::BLACK_KING_SIDE) && !(blackKingHome && at(Squares::H8) == Pieces::BLACK_ROOK))
+        failed = "black king side castling";
+    if ((p.cr & BoardState::BLACK_QUEEN_SIDE) && !(blackKingHome && at(Squares::A8) == Pieces::BLACK_ROOK))
+        failed = "black queen side castling";
+    if (failed != nullptr) throw std::invalid_argument(std::string(failed) + " invalid due to missing king or rook");
+    if (n == 3) return p;
+
+    const int ep = Squares::parse(tokens[3], 0);
+    if (ep != NO_SQUARE) {
+        if (Squares::rank(ep) == 2 && p.side == BLACK) {
+            if (at(ep + 8) != Pieces::WHITE_PAWN) throw std::invalid_argument("e.p. pawn missing");
+        } else if (Squares::rank(ep) == 5 && p.side == WHITE) {
+            if (at(ep - 8) != Pieces::BLACK_PAWN) throw std::invalid_argument("e.p. pawn missing");
+        } else {
+            throw std::invalid_argument("invalid e.p. square");
+        }
+    }
+    p.ep = ep;
+    if (n == 4) return p;
+
+    std::size_t i = 4;
+    int value;
+    if (parseInt(tokens[4], value)) {
+        p.idle = value;
+        i = 5;
+        int64_t moveNumber;
+        if (n > 5 && parseLong(tokens[5], moveNumber) && plyOf(p.side, moveNumber, value)) {
+            p.ply = value;
+            i = 6;
+        }
+    }
+
+    while (i + 1 < n) {
+        const std::string& op = tokens[i];
+        const std::string& operand = tokens[i + 1];
+        if (op == "acd") {
+            p.depth = intOperand(operand, "invalid depth");
+            p.opcodes |= ACD;
+            i += 2;
+        } else if (op == "acs") {
+            int64_t seconds;
+            if (!parseLong(operand, seconds) || seconds > std::numeric_limits<int64_t>::max() / 1000 ||
+                seconds < std::numeric_limits<int64_t>::min() / 1000)
+                throw std::invalid_argument("invalid time");
+            p.time = seconds * 1000;
+            p.opcodes |= ACS;
+            i += 2;
+        } else if (op == "acn") {
+            if (!parseLong(operand, p.nodes)) throw std::invalid_argument("invalid node count");
+            p.opcodes |= ACN;
+            i += 2;
+        } else if (op == "ce") {
+            p.score = scoreFromEpd(intOperand(operand, "invalid score"));
+            p.opcodes |= CE;
+            i += 2;
+        } else if (op == "dm") {
+            p.mateCount = intOperand(operand, "invalid mate count");
+            p.opcodes |= DM;
+            i += 2;
+        } else if (op == "fmvn") {
+            int64_t moveNumber;
+            if (!parseLong(operand, moveNumber) || moveNumber < std::numeric_limits<int>::min() ||
+                moveNumber > std::numeric_limits<int>::max() || !plyOf(p.side, moveNumber, value))
+                throw std::invalid_argument("invalid full move number");
+            p.ply = value;
+            i += 2;
+        } else if (op == "hmvc") {
+            p.idle = intOperand(operand, "invalid half move clock");
+            i += 2;
+        } else if (op == "bm" || op == "am" || op == "pv") {
+            std::vector<std::string>& moves = op == "bm" ? p.bestMoves : op == "am" ? p.avoidMoves : p.pv;
+            p.opcodes |= op == "bm" ? BM : op == "am" ? AM : PV;
+            for (++i; i < n && tokens[i] != ";"; ++i) moves.push_back(tokens[i]);
+            ++i;
+        } else if (op == "id") {
+            std::string id;
+            for (++i; i < n && tokens[i] != ";"; ++i) {
+                if (!id.empty()) id += ' ';
+                id += tokens[i];
+            }
+            ++i;
+            p.id = id;
+            p.opcodes |= ID;
+        } else {
+            while (i < n && tokens[i] != ";") ++i;
+            ++i;
+        }
+    }
+    if ((p.opcodes & ID) == 0) p.id = p.defaultId();
+    return p;
+}
+
+Position Position::fromBoard(const Board& board) {
+    Position p;
+    for (int sq = 0; sq < 64; ++sq) p.piece[std::size_t(sq)] = board.piece[sq];
+    const BoardState& s = *board.state;
+    p.side = s.side;
+    p.cr = s.cr;
+    p.ep = s.epSquare;
+    p.idle = s.idle;
+    p.ply = s.ply;
+    p.id = p.defaultId();
+    return p;
+}
+
+std::string Position::toString() const {
+    std::string s;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int code = piece[std::size_t(rank * 8 + file)];
+            if (code == Pieces::EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) s += char('0' + empty);
+            empty = 0;
+            s += Pieces::NAME[code & 15];
+        }
+        if (empty > 0) s += char('0' + empty);
+        if (rank > 0) s += '/';
+    }
+    s += side == BLACK ? " b " : " w ";
+    if (cr & BoardState::WHITE_KING_SIDE) s += 'K';
+    if (cr & BoardState::WHITE_QUEEN_SIDE) s += 'Q';
+    if (cr & BoardState::BLACK_KING_SIDE) s += 'k';
+    if (cr & BoardState::BLACK_QUEEN_SIDE) s += 'q';
+    if ((cr & 15) == 0) s += '-';
+    s += ' ';
+    s += Squares::toString(ep);
+    if (opcodes == 0) {
+        s += ' ' + std::to_string(idle) + ' ' + std::to_string(ply / 2 + 1);
+        return s;
+    }
+    if (opcodes & ACD) s += " acd " + std::to_string(depth) + ";";
+    if (opcodes & ACN) s += " acn " + std::to_string(nodes) + ";";
+    if (opcodes & ACS) s += " acs " + std::to_string(time / 1000) + ";";
+    if (opcodes & AM) appendMoves(s, " am ", avoidMoves);
+    if (opcodes & BM) appendMoves(s, " bm ", bestMoves);
+    if (opcodes & CE) s += " ce " + std::to_string(scoreToEpd(score)) + ";";
+    if (opcodes & DM) s += " dm " + std::to_string(mateCount) + ";";
+    if (opcodes & ID) s += " id \"" + id + "\";";
+    if (opcodes & PV) appendMoves(s, " pv ", pv);
+    return s;
+}
+
+}  // namespace orrendal

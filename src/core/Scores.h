@@ -1,0 +1,25 @@
+// Search scores in centipawns and their text, with mate scores written as a move count.
+#pragma once
+
+#include <string>
+
+namespace orrendal {
+
+class Scores {
+public:
+    static constexpr int INFINITY_SCORE = 32000;
+    // Being checkmated at the root; a mate found p plies away scores p - 31999 for the mated side.
+    static constexpr int MATED = -31999;
+    // Beyond plus or minus this every score is a mate score.
+    static constexpr int MATE_BOUND = 31000;
+
+    // Decimal up to plus or minus 31000, beyond that "M" or "-M" and the number of moves.
+    static std::string toString(int score);
+    // Moves to mate, negative when being mated.
+    static int getMateCount(int score);
+    // The score of a mate in n moves (n > 0) or of being mated in -n moves (n <= 0).
+    static int getMateScore(int n);
+    static bool isMateScore(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
+};
+
+}  // namespace orrendal

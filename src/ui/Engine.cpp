@@ -1,0 +1,477 @@
+#include "ui/Engine.h"
+
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <stdexcept>
+#include <utility>
+
+#include "core/Moves.h"
+#include "utils/Text.h"
+
+namespace orrendal {
+
+namespace {
+
+constexpr int MAX_LEGAL_MOVES = 512;
+
+std::optional<std::string> loginName() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr && found->pw_name[0] != '\0') {
+        return std::string(found->pw_name);
+    }
+    std::vector<char> name(256);
+    if (getlogin_r(name.data(), name.size()) == 0 && name[0] != '\0') return std::string(name.data());
+    return std::nullopt;
+}
+
+std::optional<std::string> hostSite() {
+    utsname host{};
+    if (uname(&host) != 0) return std::nullopt;
+    const std::string machine = host.machine, system = host.sysname, release = host.release;
+    if (machine.empty() || system.empty() || release.empty()) return std::nullopt;
+    return machine + " " + system + " " + release;
+}
+
+}  // namespace
+
+Engine::Engine(Table& table) : table(table), game(board), seeker(*this, table) {
+    newGame();
+    setTimeControl(TimeControl::createInstance(DEF_TIME_CONTROL));
+}
+
+Engine::~Engine() {
+    // The clock watcher goes first, so that no forfeit arrives while the rest is taken down.
+    tcHandler.reset();
+    closing = true;
+    {
+        std::lock_guard lock(launchMutex);
+        ponderOn = false;
+        savedPonder = false;
+    }
+    disPonder = true;
+    force = true;
+    stop(true);
+    for (;;) {
+        std::list<MoveWorker> workers;
+        {
+            std::lock_guard lock(moveWorkersMutex);
+            workers.swap(moveWorkers);
+        }
+        if (workers.empty()) break;
+        for (auto& worker : workers) worker.thread.join();
+    }
+    stop(true);
+    std::lock_guard lock(launchMutex);
+    if (searchThread.joinable()) searchThread.join();
+}
+
+void Engine::registerUI(UserInterface* frontEnd) {
+    std::lock_guard lock(uiMutex);
+    ui.push_back(frontEnd);
+}
+
+std::vector<UserInterface*> Engine::frontEnds() const {
+    std::lock_guard lock(uiMutex);
+    return ui;
+}
+
+void Engine::newGame() { newGame(Position::INITIAL); }
+
+void Engine::newGame(const Position& position) {
+    // A position the board refuses ("opponent's king is checked") must leave everything as it was.
+    Board trial;
+    trial.setPosition(position);
+
+    const std::optional<std::string> user = loginName();
+    const std::optional<std::string> site = hostSite();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+
+    stop(true);
+    startPonderingMillis = 0;
+    plays = 1;
+    {
+        std::lock_guard lock(gameMutex);
+        board.setPosition(position);
+        game.reset();
+        game.getResult().setResult(Result::IN_PROGRESS);
+        if (user) {
+            game.getPlayer(0).setName(*user);
+            game.getPlayer(0).setType(Player::HUMAN);
+        }
+        game.getPlayer(1).setName(NAME);
+        game.getPlayer(1).setType(Player::COMPUTER);
+        Date date;
+        date.setYear(local.tm_year + 1900);
+        date.setMonth(local.tm_mon + 1);
+        date.setDay(local.tm_mday);
+        game.setDate(date);
+        game.setEvent("Computer chess game");
+        if (site) game.setSite(*site);
+    }
+}
+
+void Engine::setPosition(const std::string& fen) { newGame(Position::fromText(fen)); }
+
+void Engine::setTimeControl(std::shared_ptr<TimeControl> tc) {
+    {
+        std::lock_guard lock(gameMutex);
+        game.setTimeControl(tc);
+    }
+    if (tcHandler) {
+        tcHandler->setTimeControl(std::move(tc));
+    } else {
+        tcHandler = std::make_unique<TimeControlHandler>([this] { return getSide(); }, *this, std::move(tc));
+        tcHandler->start();
+    }
+}
+
+void Engine::setEvent(const std::string& text) {
+    std::lock_guard lock(gameMutex);
+    game.setEvent(text);
+}
+
+void Engine::setSite(const std::string& text) {
+    std::lock_guard lock(gameMutex);
+    game.setSite(text);
+}
+
+void Engine::setRound(const std::string& text) {
+    bool digit = false, dot = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            throw std::invalid_argument("invalid round");
+        }
+    }
+    if (!digit) throw std::invalid_argument("invalid round");
+    std::lock_guard lock(gameMutex);
+    game.setRound(text);
+}
+
+void Engine::setUserName(const std::string& name) {
+    std::lock_guard lock(gameMutex);
+    const int side = board.state->side;
+    if (side != plays) game.getPlayer(side).setName(name);
+}
+
+void Engine::setUserType(int type) {
+    std::lock_guard lock(gameMutex);
+    const int side = board.state->side;
+    if (side != plays) game.getPlayer(side).setType(type);
+}
+
+bool Engine::makeUserMove(const std::string& text) {
+    if (!isGameInProgress()) {
+        for (auto* u : frontEnds()) u->notifyCannotMoveGameOver(text);
+        return false;
+    }
+    // An engine move decided but not yet announced still belongs to the engine's turn.
+    if (!force && (getSide() == plays || movesInFlight > 0)) {
+        for (auto* u : frontEnds()) u->notifyNotYourTurn(text);
+        return false;
+    }
+    int mv;
+    try {
+        Board copy = copyBoard();
+        mv = Moves::parse(text, copy);
+    } catch (const std::invalid_argument& e) {
+        for (auto* u : frontEnds()) u->notifyIllegalMove(text, e.what());
+        return false;
+    }
+    stop(false);
+    Result result;
+    bool over;
+    {
+        std::unique_lock lock(gameMutex);
+        // The clock watcher may have ended the game since the first test.
+        if (!game.isInProgress()) {
+            lock.unlock();
+            for (auto* u : frontEnds()) u->notifyCannotMoveGameOver(text);
+            return false;
+        }
+        try {
+            game.makeMove(mv);
+        } catch (const std::invalid_argument& e) {
+            lock.unlock();
+            for (auto* u : frontEnds()) u->notifyIllegalMove(text, e.what());
+            return false;
+        }
+        if (game.isInProgress() && board.state->score < resigns) {
+            game.notifyResigns(board.state->side == BLACK);
+        }
+        over = !game.isInProgress();
+        result = game.getResult();
+    }
+    if (over) {
+        force = true;
+        stop(true);
+        for (auto* u : frontEnds()) u->notifyResult(result);
+        return false;
+    }
+    for (auto* u : frontEnds()) u->notifyAcceptedUserMove();
+    if (!force && getSide() == plays) reply(mv);
+    return true;
+}
+
+bool Engine::go() {
+    if (!isGameInProgress()) return false;
+    stop(false);
+    play(getSide(), true);
+    return true;
+}
+
+bool Engine::playOther() {
+    if (!isGameInProgress()) return false;
+    stop(false);
+    play(getSide() ^ 1, true);
+    ponder();
+    return true;
+}
+
+void Engine::play(int side, bool thinkNow) {
+    if (side != plays && !force) {
+        force = true;
+        stop(true);
+    }
+    force = false;
+    bool toMove;
+    {
+        std::lock_guard lock(gameMutex);
+        const int old = plays;
+        if (side == -1 && old != -1) {
+            Player& engine = game.getPlayer(old);
+            const Player& other = game.getPlayer(old ^ 1);
+            engine.setName(other.getName());
+            engine.setType(other.getType());
+        } else if (old == -1 && side != -1) {
+            game.getPlayer(side).setName(NAME);
+            game.getPlayer(side).setType(Player::COMPUTER);
+        } else if (side != -1 && old != -1 && side != old) {
+            Player white = game.getPlayer(0);
+            game.setPlayer(0, game.getPlayer(1));
+            game.setPlayer(1, white);
+        }
+        toMove = side == board.state->side && game.isInProgress();
+    }
+    if (toMove && thinkNow) think();
+    plays = side;
+}
+
+void Engine::enterForceMode() {
+    force = true;
+    stop(true);
+}
+
+int Engine::undoPlies(int n) {
+    {
+        std::lock_guard lock(gameMutex);
+        if (!board.canUndoMove()) return 0;
+    }
+    const bool wasForced = force;
+    force = true;
+    stop(true);
+    force = wasForced;
+    int done = 0;
+    {
+        std::lock_guard lock(gameMutex);
+        while (done < n && board.canUndoMove()) {
+            if (game.getMoveIndex() > 0) game.setMoveIndex(game.getMoveIndex() - 1);
+            board.undoMove();
+            game.getTimeControl()->notifyMoveUnDone(board.state->side);
+            game.getResult().setResult(Result::IN_PROGRESS);
+            ++done;
+        }
+    }
+    thinkIfEnginesTurn();
+    return done;
+}
+
+int Engine::redoPlies(int n) {
+    {
+        std::lock_guard lock(gameMutex);
+        if (game.getMoveIndex() >= static_cast<int>(game.getMoveList().size())) return 0;
+    }
+    const bool wasForced = force;
+    force = true;
+    stop(true);
+    force = wasForced;
+    int done = 0;
+    {
+        std::lock_guard lock(gameMutex);
+        while (done < n && game.getMoveIndex() < static_cast<int>(game.getMoveList().size())) {
+            const int mv = game.getMoveList()[game.getMoveIndex()];
+            if (mv == -1) break;
+            game.setMoveIndex(game.getMoveIndex() + 1);
+            const int mover = board.state->side;
+            board.doMove(mv);
+            game.getTimeControl()->notifyMoveDone(mover);
+            ++done;
+        }
+    }
+    thinkIfEnginesTurn();
+    return done;
+}
+
+void Engine::thinkIfEnginesTurn() {
+    if (!force && getSide() == plays && isGameInProgress()) think();
+}
+
+void Engine::disablePondering() {
+    std::lock_guard lock(launchMutex);
+    disPonder = true;
+    ponderOn = false;
+    savedPonder = false;
+}
+
+void Engine::flipBoard() { atBottom = atBottom ^ 1; }
+
+void Engine::setMaxDepth(int depth) {
+    if (depth < 0) depth = 1;
+    if (depth >= 64) depth = 64;
+    maxDepth = depth;
+}
+
+void Engine::setResigns(int value) { resigns = value < -32000 ? -32000 : value > 32000 ? 32000 : value; }
+
+void Engine::setStopOnMate(bool on) { seeker.setStopOnMate(on); }
+void Engine::setDoNull(bool on) { seeker.setDoNull(on); }
+void Engine::setDoFutile(bool on) { seeker.setDoFutile(on); }
+bool Engine::getStopOnMate() const { return seeker.getStopOnMate(); }
+bool Engine::getDoNull() const { return seeker.getDoNull(); }
+bool Engine::getDoFutile() const { return seeker.getDoFutile(); }
+
+void Engine::resizeTable(int32_t slots) {
+    std::lock_guard lock(launchMutex);
+    if (state != IDLE) throw std::logic_error("a search is running");
+    table.resize(slots);
+}
+
+void Engine::clearTable() {
+    std::lock_guard lock(launchMutex);
+    if (state != IDLE) {
+        pendingClear = true;
+    } else {
+        table.clear();
+    }
+}
+
+int32_t Engine::getTableSizeInSlots() const { return table.getSlots(); }
+int64_t Engine::getTableSizeInBytes() const { return table.getSize(); }
+
+bool Engine::getPonder() const {
+    std::lock_guard lock(launchMutex);
+    return stopDepth > 0 ? savedPonder : ponderOn.load();
+}
+
+bool Engine::isUsersTurn() const { return getSide() != plays; }
+
+int Engine::getSide() const {
+    std::lock_guard lock(gameMutex);
+    return board.state->side;
+}
+
+bool Engine::isGameInProgress() const {
+    std::lock_guard lock(gameMutex);
+    return game.isInProgress();
+}
+
+Result Engine::getResult() const {
+    std::lock_guard lock(gameMutex);
+    return game.getResult();
+}
+
+std::shared_ptr<TimeControl> Engine::getTimeControl() const {
+    std::lock_guard lock(gameMutex);
+    return game.getTimeControl();
+}
+
+std::optional<std::string> Engine::getHint() const {
+    const int h = hint;
+    if (h == -1) return std::nullopt;
+    Board copy = copyBoard();
+    if (!isLegal(h, copy)) return std::nullopt;
+    return Moves::toSan(h, copy);
+}
+
+std::string Engine::getGameDesc() const {
+    std::lock_guard lock(gameMutex);
+    return game.toString();
+}
+
+std::string Engine::getBoardString() const {
+    std::lock_guard lock(gameMutex);
+    return board.getNiceBoardString(atBottom != 0);
+}
+
+std::string Engine::getTableString() const { return table.toString(); }
+
+std::string Engine::getSeekerString() const { return seeker.toString(); }
+
+std::string Engine::getSearchResultString(const SearchResults& results) const {
+    Board copy = copyBoard();
+    return results.toString(copy);
+}
+
+std::string Engine::getResultPvString(const SearchResults& results) const {
+    Board copy = copyBoard();
+    return Moves::toPvString(results.getPv(), copy, true);
+}
+
+std::string Engine::getLegalMovesString() const {
+    Board copy = copyBoard();
+    int32_t list[MAX_LEGAL_MOVES];
+    const int n = copy.generateLegalMoves(list, 0);
+    std::string text = "[";
+    text += std::to_string(n);
+    text += " moves] ";
+    for (int i = 0; i < n; ++i) {
+        text += Moves::toSan(list[i], copy);
+        text += ' ';
+        if (Moves::isCapture(list[i])) {
+            text += '{';
+            text += std::to_string(copy.getSeeScore(list[i]));
+            text += "} ";
+        }
+    }
+    text.pop_back();
+    return Text::applyLineBreaks(text, 79);
+}
+
+Board Engine::copyBoard() const {
+    std::lock_guard lock(gameMutex);
+    return Board(board);
+}
+
+bool Engine::isLegal(int mv, Board& b) {
+    int32_t list[MAX_LEGAL_MOVES];
+    const int n = b.generateLegalMoves(list, 0);
+    for (int i = 0; i < n; ++i) {
+        if (list[i] == mv) return true;
+    }
+    return false;
+}
+
+void Engine::allocateTime(int32_t& target, int32_t& max) const {
+    std::lock_guard lock(gameMutex);
+    const auto tc = game.getTimeControl();
+    if (tc->mayAllocateUnlimitedTime()) {
+        target = targetTime;
+        max = maxTime;
+    } else {
+        target = tc->getTargetTime(board.state->side);
+        max = tc->getMaxTime(board.state->side);
+    }
+}
+
+}  // namespace orrendal

@@ -1,0 +1,362 @@
+#include <pthread.h>
+
+#include <chrono>
+#include <limits>
+#include <stdexcept>
+
+#include "core/Moves.h"
+#include "ui/Engine.h"
+
+namespace orrendal {
+
+namespace {
+
+// A move worker must not wait for the moves in flight: it is one of them. A search worker (a
+// front end answering a report) must not wait for the search it is running.
+thread_local bool onMoveWorker = false;
+thread_local bool onSearchWorker = false;
+
+constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
+
+int64_t nowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Thread names are limited to 15 characters on Linux.
+void nameThread(const char* name) {
+    char shortName[16] = {};
+    for (int i = 0; i < 15 && name[i] != '\0'; ++i) shortName[i] = name[i];
+    pthread_setname_np(pthread_self(), shortName);
+}
+
+}  // namespace
+
+void Engine::beginStop() {
+    std::lock_guard lock(launchMutex);
+    if (stopDepth++ == 0) {
+        savedPonder = ponderOn;
+        ponderOn = false;
+    }
+}
+
+void Engine::endStop() {
+    std::lock_guard lock(launchMutex);
+    if (--stopDepth == 0) ponderOn = savedPonder && !disPonder;
+}
+
+void Engine::waitUntilIdle() {
+    // The stop is asserted again on every turn, so that a search launched by another thread
+    // while this one waits is stopped too.
+    while (state != IDLE) {
+        seeker.stop();
+        std::this_thread::yield();
+    }
+}
+
+void Engine::stop(bool forget) {
+    if (forget) {
+        ++forgetAboutMove;
+        ++moveGeneration;
+    }
+    if (onSearchWorker) {
+        seeker.stop();
+        if (forget) --forgetAboutMove;
+        return;
+    }
+    const bool waitForMoves = !onMoveWorker;
+    if (state != IDLE || (waitForMoves && movesInFlight > 0)) {
+        beginStop();
+        seeker.stop();
+        waitUntilIdle();
+        if (waitForMoves) {
+            while (movesInFlight > 0) std::this_thread::yield();
+            waitUntilIdle();
+        }
+        endStop();
+    }
+    if (forget) --forgetAboutMove;
+}
+
+bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target, int64_t max) {
+    std::lock_guard lock(launchMutex);
+    if (closing || state != IDLE) return false;
+    if (kind == PONDERING && !ponderOn) return false;
+    if (kind == THINKING || kind == PONDERING) {
+        std::lock_guard gameLock(gameMutex);
+        if (!game.isInProgress()) return false;
+    }
+    if (pendingClear.exchange(false)) table.clear();
+    if (searchThread.joinable()) searchThread.join();
+    const int depth = kind == PONDERING ? 64 : maxDepth.load();
+    // The flag is cleared here, before the worker exists, so that a stop issued as soon as this
+    // returns cannot be wiped out by the worker's start.
+    seeker.resetStop();
+    if (kind == PONDERING) ponderingHasJustBegun = false;
+    state = kind;
+    searchThread = std::thread([this, kind, depth, target, max, board = std::move(root)] {
+        onSearchWorker = true;
+        nameThread(kind == THINKING ? "ThinkThread" : kind == PONDERING ? "PonderThread" : "UserSearchThread");
+        if (kind == PONDERING) {
+            startPonderingMillis = nowMillis();
+            ponderingHasJustBegun = true;
+        }
+        try {
+            seeker.search(*board, depth, target, max, false);
+        } catch (const std::exception&) {
+            // Whatever went wrong, the engine must come back to idle or every stop would hang.
+        }
+        std::lock_guard endLock(launchMutex);
+        if (pendingClear.exchange(false)) table.clear();
+        state = IDLE;
+    });
+    return true;
+}
+
+void Engine::think() {
+    if (!isGameInProgress()) return;
+    stop(false);
+    startThinking();
+}
+
+void Engine::startThinking() {
+    {
+        std::lock_guard lock(gameMutex);
+        lcsr.reset();
+    }
+    int32_t target, max;
+    allocateTime(target, max);
+    for (auto* u : frontEnds()) u->notifyAllocatedTime(target, max);
+    launchSearch(THINKING, std::make_unique<Board>(copyBoard()), target, max);
+}
+
+bool Engine::ponder() {
+    if (!isGameInProgress() || !ponderOn.load()) return false;
+    {
+        std::lock_guard lock(gameMutex);
+        lcpr.reset();
+    }
+    stop(false);
+    auto root = std::make_unique<Board>(copyBoard());
+    std::string text = "current position";
+    const int h = hint;
+    // A hint left over from another position is never played on the copy.
+    if (h != -1 && isLegal(h, *root)) {
+        text = Moves::toSan(h, *root);
+        root->doMove(h);
+    }
+    {
+        std::lock_guard lock(gameMutex);
+        ponderRootKey = root->state->key;
+    }
+    for (auto* u : frontEnds()) u->notifyPonderingOn(text);
+    if (!launchSearch(PONDERING, std::move(root), NO_LIMIT, NO_LIMIT)) return false;
+    while (!ponderingHasJustBegun) std::this_thread::yield();
+    return true;
+}
+
+void Engine::search() {
+    if (!force || state != IDLE) return;
+    launchSearch(SEARCHING, std::make_unique<Board>(copyBoard()), targetTime.load(), maxTime.load());
+}
+
+bool Engine::stopSearching() {
+    if (state == IDLE) return false;
+    stop(false);
+    return true;
+}
+
+void Engine::setPonder(bool on) {
+    {
+        std::lock_guard lock(launchMutex);
+        const bool value = on && !disPonder;
+        if (stopDepth > 0) {
+            savedPonder = value;
+        } else {
+            ponderOn = value;
+        }
+    }
+    if (!on) {
+        if (state == PONDERING) stop(false);
+    } else if (state != PONDERING) {
+        ponder();
+    }
+}
+
+bool Engine::moveNow() {
+    if (state != THINKING) return false;
+    const bool posting = post;
+    post = false;
+    // The stop keeps pondering off and waits until the cut search's move has been played.
+    stop(false);
+    post = posting;
+    ponder();
+    return true;
+}
+
+void Engine::update(const SearchResults& results) {
+    const int s = state;
+    if (s == THINKING) {
+        if (post) {
+            for (auto* u : frontEnds()) u->notifySearchResults(results);
+        }
+        if (results.isPlyCompleted()) {
+            std::lock_guard lock(gameMutex);
+            lcsr = results;
+        }
+    } else if (s == PONDERING) {
+        if (results.isPlyCompleted()) {
+            std::lock_guard lock(gameMutex);
+            lcpr = results;
+        }
+    } else if (s == SEARCHING) {
+        if (post) {
+            for (auto* u : frontEnds()) u->notifySearchResults(results);
+        }
+    }
+}
+
+void Engine::finished() {
+    const int s = state;
+    if (s == SEARCHING) {
+        for (auto* u : frontEnds()) u->notifyFinishedUserSearch();
+    }
+    if (s != THINKING) return;
+    // Read before the flags: a forgetting stop bumps the generation after setting its flag, so
+    // either the flag is seen here or the worker sees the new generation.
+    const uint64_t generation = moveGeneration;
+    int mv = -1;
+    std::optional<int> score;
+    {
+        std::lock_guard lock(gameMutex);
+        hint = -1;
+        if (lcsr && lcsr->getMove() != -1) {
+            mv = lcsr->getMove();
+            score = lcsr->getScore();
+            if (lcsr->getPvLength() >= 2) hint = lcsr->getPvMove(1);
+        } else {
+            Board copy(board);
+            int32_t list[512];
+            if (copy.generateLegalMoves(list, 0) > 0) mv = list[0];
+        }
+    }
+    if (forgetAboutMove > 0 || force || mv == -1) return;
+    startMoveWorker(mv, generation, score);
+}
+
+void Engine::reply(int userMove) {
+    if (ponderOn) {
+        const int64_t started = startPonderingMillis;
+        const int64_t pondered = started != 0 ? nowMillis() - started : 0;
+        int32_t target, max;
+        allocateTime(target, max);
+        const uint64_t generation = moveGeneration;
+        int mv = -1;
+        std::optional<int> score;
+        {
+            std::lock_guard lock(gameMutex);
+            // The pondering result only counts for the position it was searched on.
+            if (userMove == hint && lcpr && lcpr->getMove() != -1 && board.state->key == ponderRootKey &&
+                target / 3 < pondered) {
+                mv = lcpr->getMove();
+                score = lcpr->getScore();
+                hint = lcpr->getPvLength() >= 2 ? lcpr->getPvMove(1) : -1;
+            }
+        }
+        if (mv != -1) {
+            if (!force) startMoveWorker(mv, generation, score);
+        } else {
+            think();
+        }
+    } else if (isGameInProgress()) {
+        stop(false);
+        startThinking();
+    }
+}
+
+void Engine::startMoveWorker(int mv, uint64_t generation, std::optional<int> score) {
+    if (closing) return;
+    ++movesInFlight;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(moveWorkersMutex);
+    for (auto it = moveWorkers.begin(); it != moveWorkers.end();) {
+        if (*it->done) {
+            it->thread.join();
+            it = moveWorkers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    moveWorkers.push_back({std::thread([this, mv, generation, score, done] {
+                               makeEngineMove(mv, generation, score);
+                               *done = true;
+                           }),
+                           done});
+}
+
+void Engine::makeEngineMove(int mv, uint64_t generation, std::optional<int> score) {
+    onMoveWorker = true;
+    nameThread("MakeEngineMove");
+    bool inFlight = true;
+    auto land = [&] {
+        if (inFlight) {
+            inFlight = false;
+            --movesInFlight;
+        }
+    };
+    std::string san, an;
+    Result result;
+    bool over = false, resigned = false;
+    try {
+        std::lock_guard lock(gameMutex);
+        if (generation != moveGeneration || force || !game.isInProgress()) {
+            land();
+            return;
+        }
+        Board copy(board);
+        san = Moves::toSan(mv, copy);
+        an = Moves::toAn(mv);
+        const int mover = board.state->side;
+        game.makeMove(mv);
+        over = !game.isInProgress();
+        if (!over && score && *score < resigns) {
+            game.notifyResigns(mover == BLACK);
+            resigned = true;
+        }
+        result = game.getResult();
+    } catch (const std::exception&) {
+        land();
+        return;
+    }
+    if (over || resigned) {
+        force = true;
+        land();
+        stop(true);
+    } else {
+        if (ponderOn) ponder();
+        land();
+    }
+    for (auto* u : frontEnds()) u->notifyEngineMove(san, an);
+    if (over || resigned) {
+        for (auto* u : frontEnds()) u->notifyResult(result);
+    }
+}
+
+void Engine::timeout() {
+    // A game that has already ended (a resignation leaves the clock running) is not lost twice.
+    if (!isGameInProgress()) return;
+    force = true;
+    stop(true);
+    Result result;
+    {
+        std::lock_guard lock(gameMutex);
+        if (!game.isInProgress()) return;
+        const int side = board.state->side;
+        game.getResult().set(side == WHITE ? Result::BLACK_WINS : Result::WHITE_WINS,
+                             std::string(side == WHITE ? "white" : "black") + " forfeits time");
+        result = game.getResult();
+    }
+    for (auto* u : frontEnds()) u->notifyResult(result);
+}
+
+}  // namespace orrendal

@@ -1,0 +1,196 @@
+#include "search/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace orrendal {
+namespace {
+
+// Two keys of the same slot (same lower half) with different check keys.
+constexpr uint64_t KEY_A = 0x1234567800000005ULL;
+constexpr uint64_t KEY_B = 0x9ABCDEF000000005ULL;
+constexpr uint64_t KEY_C = 0x0FEDCBA900000005ULL;
+
+struct Entry {
+    int32_t check, data, move;
+};
+
+Entry first(const Table& t, uint64_t key) {
+    const int32_t* s = t.slotContents(static_cast<int>(key & (t.getSlots() - 1)));
+    return {s[0], s[1], s[2]};
+}
+Entry second(const Table& t, uint64_t key) {
+    const int32_t* s = t.slotContents(static_cast<int>(key & (t.getSlots() - 1)));
+    return {s[3], s[4], s[5]};
+}
+
+TEST(TableTest, ResizeCornerCases) {
+    Table t(16);
+    t.resize(0);
+    EXPECT_EQ(t.getSlots(), 1);
+    t.resize(-8);
+    EXPECT_EQ(t.getSlots(), 1);
+    EXPECT_EQ(t.getSize(), 24);
+
+    t.resize(8);
+    t.store(KEY_A, 2, 77, Table::EXACT, 123, 0);
+    try {
+        t.resize(3);
+        FAIL() << "3 slots accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "number of slots must be a power of 2");
+    }
+    EXPECT_EQ(t.getSlots(), 8);
+    EXPECT_EQ(t.lookupScore(KEY_A, 2, 0, 1, 0), 77);
+    EXPECT_THROW(Table(12), std::invalid_argument);
+
+    t.resize(1048576);
+    EXPECT_EQ(t.getSlots(), 1048576);
+    EXPECT_EQ(t.getSize(), 25165824);
+    EXPECT_EQ(t.lookupMove(KEY_A), -1);
+}
+
+int32_t* refuseLarge(std::size_t count) {
+    return count > 6 * 64 ? nullptr : Table::allocateZeroed(count);
+}
+
+TEST(TableTest, ResizeHalvesUntilTheMemoryIsThere) {
+    Table::setAllocator(&refuseLarge);
+    Table t(1024);
+    EXPECT_EQ(t.getSlots(), 64);
+    t.resize(2);
+    EXPECT_EQ(t.getSlots(), 2);
+    t.resize(4096);
+    EXPECT_EQ(t.getSlots(), 64);
+    Table::setAllocator(&Table::allocateZeroed);
+    // The smaller table works with its own index mask.
+    t.store(0x11111111000000FFULL, 1, 5, Table::EXACT, 9, 0);
+    EXPECT_EQ(first(t, 0x11111111000000FFULL).check, 0x11111111);
+    EXPECT_EQ(t.slotContents(63)[2], 9);
+}
+
+TEST(TableTest, DataWordLayout) {
+    Table t(8);
+    t.store(KEY_A, 5, -3, Table::LOWER, 0x1234, 0);
+    const Entry e = first(t, KEY_A);
+    EXPECT_EQ(e.check, 0x12345678);
+    EXPECT_EQ(e.data, (5 << 24) | ((-3 << 2 | 2) & 0x3FFFF));
+    EXPECT_EQ(e.move, 0x1234);
+    // A negative depth reads back as a signed byte.
+    t.store(KEY_B, -1, 10, Table::EXACT, -1, 0);
+    EXPECT_EQ(second(t, KEY_B).check, static_cast<int32_t>(KEY_B >> 32));
+    EXPECT_EQ(t.lookupScore(KEY_B, -1, 0, 1, 0), 10);
+    EXPECT_EQ(t.lookupScore(KEY_B, 0, 0, 1, 0), Table::NO_SCORE);
+}
+
+TEST(TableTest, ReplacementPrefersDepthAndOldEntries) {
+    Table t(8);
+    t.store(KEY_A, 5, 10, Table::EXACT, 111, 0);
+    t.store(KEY_B, 3, 20, Table::EXACT, 222, 0);
+    EXPECT_EQ(first(t, KEY_A).move, 111);
+    EXPECT_EQ(second(t, KEY_A).move, 222);
+    EXPECT_EQ(t.getEntries(), 1);
+
+    t.store(KEY_C, 5, 30, Table::EXACT, 333, 0);
+    EXPECT_EQ(first(t, KEY_A).move, 333);
+    EXPECT_EQ(second(t, KEY_A).move, 111);
+    EXPECT_EQ(t.lookupMove(KEY_B), -1);
+
+    t.timeStamp();
+    EXPECT_NE(first(t, KEY_A).data & (1 << 23), 0);
+    EXPECT_EQ(second(t, KEY_A).data & (1 << 23), 0);
+    // Old entries stay usable.
+    EXPECT_EQ(t.lookupScore(KEY_C, 5, 0, 1, 0), 30);
+    t.store(KEY_B, 1, 40, Table::EXACT, 444, 0);
+    EXPECT_EQ(first(t, KEY_A).move, 444);
+    EXPECT_EQ(second(t, KEY_A).move, 333);
+    EXPECT_EQ(first(t, KEY_A).data & (1 << 23), 0);
+    EXPECT_EQ(t.getEntries(), 1);
+}
+
+TEST(TableTest, BoundsAndDepth) {
+    Table t(8);
+    t.store(KEY_A, 4, 50, Table::UPPER, 1, 0);
+    EXPECT_EQ(t.lookupScore(KEY_A, 4, 50, 60, 0), 50);
+    EXPECT_EQ(t.lookupScore(KEY_A, 4, 70, 80, 0), 50);
+    EXPECT_EQ(t.lookupScore(KEY_A, 4, 49, 60, 0), Table::NO_SCORE);
+    EXPECT_EQ(t.lookupScore(KEY_A, 5, 50, 60, 0), Table::NO_SCORE);
+
+    t.store(KEY_A, 4, 50, Table::LOWER, 1, 0);
+    EXPECT_EQ(t.lookupScore(KEY_A, 4, 40, 50, 0), 50);
+    EXPECT_EQ(t.lookupScore(KEY_A, 4, 10, 20, 0), 50);
+    EXPECT_EQ(t.lookupScore(KEY_A, 4, 40, 51, 0), Table::NO_SCORE);
+
+    t.resize(8);
+    t.store(KEY_A, 3, 50, Table::EXACT, 1, 0);
+    EXPECT_EQ(t.lookupScore(KEY_A, 4, -100, 100, 0), Table::NO_SCORE);
+    EXPECT_EQ(t.lookupScore(KEY_A, 3, 60, 100, 0), 50);
+    EXPECT_EQ(t.lookupScore(KEY_B, 0, -100, 100, 0), Table::NO_SCORE);
+    EXPECT_EQ(t.getScoreHits(), 1);
+    EXPECT_EQ(t.getScoreMisses(), 2);
+}
+
+TEST(TableTest, MateScoresAreStoredRelativeToTheNode) {
+    Table t(8);
+    t.store(KEY_A, 2, 31990, Table::EXACT, -1, 4);
+    EXPECT_EQ(first(t, KEY_A).data >> 2 & 0xFFFF, 31994);
+    EXPECT_EQ(t.lookupScore(KEY_A, 2, 0, 1, 6), 31988);
+
+    t.resize(8);
+    t.store(KEY_A, 2, -31990, Table::EXACT, -1, 4);
+    EXPECT_EQ(static_cast<int16_t>(first(t, KEY_A).data >> 2 & 0xFFFF), -31994);
+    EXPECT_EQ(t.lookupScore(KEY_A, 2, 0, 1, 6), -31988);
+
+    t.resize(8);
+    t.store(KEY_A, 2, 31000, Table::EXACT, -1, 4);
+    EXPECT_EQ(t.lookupScore(KEY_A, 2, 0, 1, 9), 31000);
+}
+
+TEST(TableTest, LookupMove) {
+    Table t(8);
+    t.store(KEY_A, 9, 0, Table::EXACT, 555, 0);
+    t.store(KEY_B, 1, 0, Table::EXACT, 666, 0);
+    EXPECT_EQ(t.lookupMove(KEY_A), 555);
+    EXPECT_EQ(t.lookupMove(KEY_B), 666);
+    EXPECT_EQ(t.lookupMove(KEY_C), -1);
+    // The matching first entry decides even when it holds no move.
+    t.store(KEY_B, 9, 0, Table::EXACT, -1, 0);
+    EXPECT_EQ(first(t, KEY_A).check, static_cast<int32_t>(KEY_B >> 32));
+    EXPECT_EQ(second(t, KEY_A).check, static_cast<int32_t>(KEY_A >> 32));
+    t.store(KEY_B, 0, 0, Table::EXACT, 777, 0);
+    EXPECT_EQ(second(t, KEY_A).move, 777);
+    EXPECT_EQ(t.lookupMove(KEY_B), -1);
+    EXPECT_EQ(t.getMoveHits(), 2);
+    EXPECT_EQ(t.getMoveMisses(), 2);
+    // An upper key half of 0 looks like an empty entry and is never found.
+    t.resize(8);
+    EXPECT_EQ(t.lookupMove(0x5), -1);
+    t.store(0x5, 3, 12, Table::EXACT, 888, 0);
+    EXPECT_EQ(t.lookupMove(0x5), -1);
+    EXPECT_EQ(t.lookupScore(0x5, 0, 0, 1, 0), Table::NO_SCORE);
+}
+
+TEST(TableTest, StatisticsLine) {
+    Table t(1048576);
+    t.clear();
+    EXPECT_EQ(t.toString(), "Table 1024k (24MB) fill.0% scHits.0% mvHits.0%");
+
+    Table s(8);
+    s.store(KEY_A, 1, 0, Table::EXACT, 1, 0);
+    s.store(0x1000000000000001ULL, 1, 0, Table::EXACT, 1, 0);
+    s.store(0x1000000000000002ULL, 1, 0, Table::EXACT, 1, 0);
+    s.lookupScore(KEY_A, 1, 0, 1, 0);
+    s.lookupScore(KEY_A, 2, 0, 1, 0);
+    s.lookupScore(KEY_A, 2, 0, 1, 0);
+    s.lookupMove(KEY_A);
+    s.lookupMove(KEY_B);
+    s.lookupMove(KEY_C);
+    EXPECT_EQ(s.toString(), "Table 8 (192B) fill.37% scHits.33% mvHits.33%");
+    s.clear();
+    EXPECT_EQ(s.toString(), "Table 8 (192B) fill.0% scHits.0% mvHits.0%");
+    EXPECT_EQ(s.lookupMove(KEY_A), -1);
+}
+
+}  // namespace
+}  // namespace orrendal

@@ -1,0 +1,172 @@
+// Perft, divide and the perft suite: leaf counts of the engine's own generator and make operation.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BenchCommands.h"
+#include "core/Board.h"
+#include "core/Moves.h"
+#include "core/Position.h"
+
+namespace orrendal::bench {
+
+namespace {
+
+constexpr int MAX_DEPTH = 64;
+
+// One list per ply, so that the whole count runs without allocating.
+struct PerftLists {
+    int32_t moves[MAX_DEPTH][Moves::MAX_MOVES];
+};
+
+// At the last ply the legal list's length is the count, so leaves are never made.
+int64_t perft(Board& board, int depth, PerftLists& lists, int ply = 0) {
+    int32_t* list = lists.moves[ply];
+    const int n = board.generateLegalMoves(list, 0);
+    if (depth <= 1) return depth == 1 ? n : 1;
+    int64_t nodes = 0;
+    for (int i = 0; i < n; ++i) {
+        board.doMove(list[i]);
+        nodes += perft(board, depth - 1, lists, ply + 1);
+        board.undoMove();
+    }
+    return nodes;
+}
+
+bool readDepth(const std::string& text, int& depth) {
+    if (text.empty() || text.size() > 2) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    depth = std::stoi(text);
+    return depth >= 1 && depth < MAX_DEPTH;
+}
+
+// Loads the FEN, or prints the reader's message; false when the text is refused.
+bool load(Board& board, const std::string& fen) {
+    try {
+        board.setPosition(Position::fromText(fen));
+        return true;
+    } catch (const std::invalid_argument& e) {
+        std::printf("%s\n", e.what());
+        return false;
+    }
+}
+
+std::string joinArgs(const std::vector<std::string>& args, size_t from) {
+    std::string text;
+    for (size_t i = from; i < args.size(); ++i) {
+        if (!text.empty()) text += ' ';
+        text += args[i];
+    }
+    return text;
+}
+
+void printTotal(int depth, int64_t nodes, double seconds) {
+    const double mnps = seconds > 0 ? double(nodes) / seconds / 1e6 : 0.0;
+    std::printf("perft %d: %lld nodes, %.3f s, %.1f Mnps\n", depth, static_cast<long long>(nodes), seconds, mnps);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int runPerft(const std::vector<std::string>& args, bool divide) {
+    int depth = 0;
+    if (args.empty() || !readDepth(args[0], depth)) {
+        std::printf("usage: orrendal-bench %s DEPTH [FEN]\n", divide ? "divide" : "perft");
+        return 2;
+    }
+    Board board;
+    if (args.size() > 1 && !load(board, joinArgs(args, 1))) return 2;
+    board.reserveStates(MAX_DEPTH);
+    auto lists = std::make_unique<PerftLists>();
+    const auto start = std::chrono::steady_clock::now();
+    int64_t nodes = 0;
+    if (divide) {
+        int32_t* list = lists->moves[0];
+        const int n = board.generateLegalMoves(list, 0);
+        for (int i = 0; i < n; ++i) {
+            board.doMove(list[i]);
+            const int64_t count = depth == 1 ? 1 : perft(board, depth - 1, *lists, 1);
+            board.undoMove();
+            std::printf("%s: %lld\n", Moves::toAn(list[i]).c_str(), static_cast<long long>(count));
+            nodes += count;
+        }
+    } else {
+        nodes = perft(board, depth, *lists);
+    }
+    printTotal(depth, nodes, secondsSince(start));
+    std::fflush(stdout);
+    return 0;
+}
+
+// A suite line: FEN ;D1 n ;D2 n ...
+int runSuite(const std::vector<std::string>& args) {
+    int maxDepth = MAX_DEPTH - 1;
+    if (args.empty() || (args.size() > 1 && !readDepth(args[1], maxDepth))) {
+        std::printf("usage: orrendal-bench perft-suite FILE [MAXDEPTH]\n");
+        return 2;
+    }
+    std::ifstream in(args[0]);
+    if (!in) {
+        std::printf("cannot read %s\n", args[0].c_str());
+        return 2;
+    }
+    auto lists = std::make_unique<PerftLists>();
+    int passed = 0, failed = 0;
+    std::string line;
+    const auto start = std::chrono::steady_clock::now();
+    int64_t total = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t semi = line.find(';');
+        std::string fen = line.substr(0, semi);
+        while (!fen.empty() && (fen.back() == ' ' || fen.back() == '\t')) fen.pop_back();
+        if (fen.empty()) continue;
+        Board board;
+        if (!load(board, fen)) return 2;
+        board.reserveStates(MAX_DEPTH);
+        size_t pos = semi;
+        while (pos != std::string::npos) {
+            const size_t next = line.find(';', pos + 1);
+            const std::string field = line.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+            pos = next;
+            int depth = 0;
+            long long expected = 0;
+            if (std::sscanf(field.c_str(), " D%d %lld", &depth, &expected) != 2 || depth > maxDepth || depth < 1)
+                continue;
+            const int64_t found = perft(board, depth, *lists);
+            total += found;
+            if (found == expected) {
+                ++passed;
+            } else {
+                ++failed;
+                std::printf("FAILED %s depth %d: expected %lld, found %lld\n", fen.c_str(), depth, expected,
+                            static_cast<long long>(found));
+                std::fflush(stdout);
+            }
+        }
+    }
+    const double seconds = secondsSince(start);
+    std::printf("%lld nodes in %.3f s\n", static_cast<long long>(total), seconds);
+    std::printf("perft-suite: %d passed, %d failed\n", passed, failed);
+    std::fflush(stdout);
+    return failed == 0 ? 0 : 1;
+}
+
+const Registration perftCommand("perft", "perft DEPTH [FEN]", [](const std::vector<std::string>& args) {
+    return runPerft(args, false);
+});
+const Registration divideCommand("divide", "divide DEPTH [FEN]", [](const std::vector<std::string>& args) {
+    return runPerft(args, true);
+});
+const Registration suiteCommand("perft-suite", "perft-suite FILE [MAXDEPTH]", runSuite);
+
+}  // namespace
+
+}  // namespace orrendal::bench
