@@ -18,15 +18,10 @@ public:
     // Row ply becomes move followed by row ply + 1; ply 63 has no row below and gets move alone.
     void update(int move, int ply) {
         int32_t* row = pv + MAX_PLY * ply;
+        const int n = ply < MAX_PLY - 1 ? pvlen[ply + 1] : 0;
         row[0] = move;
-        if (ply + 1 < MAX_PLY) {
-            const int n = pvlen[ply + 1];
-            const int32_t* below = row + MAX_PLY;
-            for (int i = 0; i < n; ++i) row[i + 1] = below[i];
-            pvlen[ply] = n + 1;
-        } else {
-            pvlen[ply] = 1;
-        }
+        for (int i = 0; i < n; ++i) row[i + 1] = row[MAX_PLY + i];
+        pvlen[ply] = n + 1;
     }
     void cut(int ply) { pvlen[ply] = 0; }
     void reset() {

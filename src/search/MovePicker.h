@@ -1,0 +1,196 @@
+// Staged move ordering of one search node: table move, good captures, killers, quiet moves by
+// history, losing captures; a node in check gets the table move and then its evasions by history.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Board.h"
+#include "core/Moves.h"
+#include "search/History.h"
+#include "search/Killers.h"
+#include "search/MoveStack.h"
+#include "search/Table.h"
+
+namespace orrendal {
+
+class MovePicker {
+public:
+    enum Phase {
+        HASH_MOVE,
+        GENERATE,
+        CAPTURES,
+        PRIMARY_KILLER,
+        SECONDARY_KILLER,
+        GENERATE_QUIET,
+        QUIET_MOVES,
+        LOSING_CAPTURES,
+        EVASIONS,
+        DONE
+    };
+
+    // The node's moves are appended to the stack from its current top, which the node restores.
+    MovePicker(Board& board, Table& table, const History& history, const Killers& killers,
+               MoveStack& stack, int ply, bool inCheck)
+        : board(board), table(table), history(history), killers(killers), stack(stack), ply(ply),
+          inCheck(inCheck), start(stack.midx), next(stack.midx) {}
+
+    // The next move word, or -1 when the node has no more moves.
+    int nextMove();
+
+    // The stage the last move came from.
+    Phase getPhase() const { return yielded; }
+    // How many check evasions were generated; -1 before (or without) their generation.
+    int getEvasionCount() const { return evasionCount; }
+
+private:
+    // Index of the highest score in [from, end), the first of equal ones, swapped to from.
+    int selectBest(int from, int end) {
+        int32_t* scores = stack.scores.data();
+        int bestIndex = from;
+        int bestScore = scores[from];
+        for (int i = from + 1; i < end; ++i) {
+            if (scores[i] > bestScore) {
+                bestScore = scores[i];
+                bestIndex = i;
+            }
+        }
+        if (bestIndex != from) {
+            int32_t* moves = stack.moves.data();
+            const int32_t m = moves[bestIndex];
+            moves[bestIndex] = moves[from];
+            moves[from] = m;
+            scores[bestIndex] = scores[from];
+            scores[from] = bestScore;
+        }
+        return from;
+    }
+
+    Board& board;
+    Table& table;
+    const History& history;
+    const Killers& killers;
+    MoveStack& stack;
+    const int ply;
+    const bool inCheck;
+    const int start;
+    int next;
+    int badFirst = 0;
+    int badLast = -1;
+    int evasionCount = -1;
+    Phase phase = HASH_MOVE;
+    Phase yielded = HASH_MOVE;
+};
+
+inline int MovePicker::nextMove() {
+    while (true) {
+        switch (phase) {
+        case HASH_MOVE: {
+            phase = GENERATE;
+            const int m = table.lookupMove();
+            if (m != -1 && Moves::isValid(m, board) &&
+                (inCheck ? Moves::isLegalBeingChecked(m, board)
+                         : Moves::isLegalNotBeingChecked(m, board))) {
+                yielded = HASH_MOVE;
+                return m;
+            }
+            break;
+        }
+        case GENERATE: {
+            stack.reserveNode(stack.midx);
+            int32_t* moves = stack.moves.data();
+            int32_t* scores = stack.scores.data();
+            const int from = stack.midx;
+            if (inCheck) {
+                const int end = board.generateCheckEvasions(moves, from);
+                for (int i = from; i < end; ++i) scores[i] = history.getScore(moves[i]);
+                stack.midx = end;
+                evasionCount = end - from;
+                phase = EVASIONS;
+            } else {
+                const int end = board.generateCaptures(moves, from);
+                for (int i = from; i < end; ++i) scores[i] = board.getSeeScore(moves[i]);
+                stack.midx = end;
+                phase = CAPTURES;
+            }
+            break;
+        }
+        case CAPTURES: {
+            const int end = stack.midx;
+            if (next >= end) {
+                phase = PRIMARY_KILLER;
+                break;
+            }
+            const int i = selectBest(next, end);
+            if (stack.scores[i] < 0) {
+                badFirst = next;
+                badLast = end - 1;
+                next = end;
+                phase = PRIMARY_KILLER;
+                break;
+            }
+            ++next;
+            yielded = CAPTURES;
+            return stack.moves[i];
+        }
+        case PRIMARY_KILLER: {
+            phase = SECONDARY_KILLER;
+            const int k = killers.getPrimary(ply);
+            if (k != -1 && Moves::isValid(k, board)) {
+                yielded = PRIMARY_KILLER;
+                return k;
+            }
+            break;
+        }
+        case SECONDARY_KILLER: {
+            phase = GENERATE_QUIET;
+            const int k = killers.getSecondary(ply);
+            if (k != -1 && Moves::isValid(k, board)) {
+                yielded = SECONDARY_KILLER;
+                return k;
+            }
+            break;
+        }
+        case GENERATE_QUIET: {
+            stack.reserveNode(stack.midx);
+            int32_t* moves = stack.moves.data();
+            int32_t* scores = stack.scores.data();
+            const int from = stack.midx;
+            const int end = board.generateNonCaptures(moves, from);
+            for (int i = from; i < end; ++i) scores[i] = history.getScore(moves[i]);
+            stack.midx = end;
+            next = from;
+            phase = QUIET_MOVES;
+            break;
+        }
+        case QUIET_MOVES:
+        case EVASIONS: {
+            const int end = stack.midx;
+            if (next >= end) {
+                if (phase == EVASIONS) {
+                    phase = DONE;
+                } else {
+                    next = badFirst;
+                    phase = LOSING_CAPTURES;
+                }
+                break;
+            }
+            const int i = selectBest(next, end);
+            ++next;
+            yielded = phase;
+            return stack.moves[i];
+        }
+        case LOSING_CAPTURES: {
+            if (next > badLast) {
+                phase = DONE;
+                break;
+            }
+            yielded = LOSING_CAPTURES;
+            return stack.moves[next++];
+        }
+        case DONE:
+            return -1;
+        }
+    }
+}
+
+}  // namespace orrendal

@@ -1,0 +1,44 @@
+#include "search/SearchResults.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/Board.h"
+#include "core/Moves.h"
+#include "core/Scores.h"
+#include "utils/Text.h"
+
+namespace orrendal {
+
+namespace {
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+SearchResults::SearchResults(int depth, int64_t time, int64_t nodes, int movesDone, int movesTotal,
+                             int move, int score, const int32_t* line, int lineLength)
+    : depth(depth), time(time), nodes(nodes), movesDone(movesDone), movesTotal(movesTotal),
+      move(move), score(score), pvLength(std::clamp(lineLength, 0, MAX_PV)) {
+    std::copy(line, line + pvLength, pv.begin());
+}
+
+std::string SearchResults::toString(Board& board) const {
+    std::string s = rightAligned(std::to_string(depth), 2);
+    if (isPlyCompleted()) {
+        s += " >>>       ";
+    } else {
+        s += "  " + rightAligned("(" + std::to_string(movesDone) + "/" + std::to_string(movesTotal) + ")", 9);
+    }
+    s += rightAligned(Text::time(time, true), 12);
+    s += rightAligned(Text::chunk(nodes), 18);
+    s += rightAligned(Scores::toString(score), 12);
+    s += rightAligned("(" + Text::chunk(getSpeed()) + "/s)", 20);
+    s += "\n";
+    s += Text::applyLineBreaks(Moves::toPvString(std::span<const int32_t>(pv.data(), pvLength), board, true), 79);
+    return s;
+}
+
+}  // namespace orrendal

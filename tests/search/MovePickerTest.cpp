@@ -1,0 +1,164 @@
+#include "search/MovePicker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Board.h"
+#include "core/Moves.h"
+#include "core/Position.h"
+
+namespace orrendal {
+namespace {
+
+struct Yield {
+    std::string san;
+    MovePicker::Phase phase;
+};
+
+struct PickerFixture {
+    explicit PickerFixture(const char* fen) {
+        board.setPosition(Position::fromText(fen));
+        table.setBoard(&board);
+        stack.midx = 10;
+    }
+
+    std::vector<Yield> pickAll(int ply = 2) {
+        MovePicker picker(board, table, history, killers, stack, ply, board.isChecked());
+        std::vector<Yield> out;
+        for (int m; (m = picker.nextMove()) != -1;) out.push_back({Moves::toSan(m, board), picker.getPhase()});
+        evasions = picker.getEvasionCount();
+        return out;
+    }
+
+    int move(const char* san) { return Moves::parse(san, board); }
+
+    Board board;
+    Table table{1024};
+    History history;
+    Killers killers;
+    MoveStack stack;
+    int evasions = -2;
+};
+
+std::vector<std::string> sans(const std::vector<Yield>& yields) {
+    std::vector<std::string> out;
+    for (const Yield& y : yields) out.push_back(y.san);
+    return out;
+}
+
+// exf5 wins a knight (310), Nxb5 trades knights (0), Rxh6 loses the rook for a pawn (-410).
+constexpr const char* CAPTURES = "k7/6p1/p6p/1n3n2/4P3/2N5/8/1K5R w - - 0 1";
+
+TEST(MovePickerTest, CapturesByExchangeThenKillersThenQuietMovesThenLosingCaptures) {
+    PickerFixture f(CAPTURES);
+    ASSERT_EQ(f.board.getSeeScore(f.move("exf5")), 310);
+    ASSERT_EQ(f.board.getSeeScore(f.move("Nxb5")), 0);
+    ASSERT_EQ(f.board.getSeeScore(f.move("Rxh6")), -410);
+    f.killers.apply(f.move("Rh4"), 2);
+    f.killers.apply(f.move("Ka1"), 2);
+
+    const std::vector<Yield> y = f.pickAll();
+    ASSERT_GE(y.size(), 6u);
+    EXPECT_EQ(y[0].san, "exf5");
+    EXPECT_EQ(y[0].phase, MovePicker::CAPTURES);
+    EXPECT_EQ(y[1].san, "Nxb5");
+    EXPECT_EQ(y[2].san, "Ka1");
+    EXPECT_EQ(y[2].phase, MovePicker::PRIMARY_KILLER);
+    EXPECT_EQ(y[3].san, "Rh4");
+    EXPECT_EQ(y[3].phase, MovePicker::SECONDARY_KILLER);
+    EXPECT_EQ(y.back().san, "Rxh6");
+    EXPECT_EQ(y.back().phase, MovePicker::LOSING_CAPTURES);
+
+    // Every quiet move comes once between the killers and the losing capture, killers included.
+    int32_t list[256];
+    const int quiet = f.board.generateNonCaptures(list, 0);
+    ASSERT_EQ(static_cast<int>(y.size()), 3 + 2 + quiet);
+    for (std::size_t i = 4; i + 1 < y.size(); ++i) EXPECT_EQ(y[i].phase, MovePicker::QUIET_MOVES) << i;
+    EXPECT_EQ(f.evasions, -1);
+    EXPECT_EQ(f.stack.midx, 10 + 3 + quiet);
+}
+
+TEST(MovePickerTest, KillersThatDoNotFitThePositionAreSkipped) {
+    PickerFixture f(CAPTURES);
+    // Knight c3 to b5 as a quiet word: b5 holds a knight, so the word does not fit.
+    const int blocked = Moves::make(18, 33, 2);
+    f.killers.apply(blocked, 2);
+    const std::vector<Yield> y = f.pickAll();
+    EXPECT_EQ(y[2].phase, MovePicker::QUIET_MOVES);
+    for (const Yield& e : y) EXPECT_NE(e.phase, MovePicker::PRIMARY_KILLER);
+}
+
+TEST(MovePickerTest, EqualScoresGoToTheEntryStandingFirstAtThatMoment) {
+    PickerFixture f("7k/8/8/8/8/8/8/K7 w - - 0 1");
+    f.history.apply(f.move("Kb2"), 2);
+    f.history.apply(f.move("Kb2"), 0);
+    EXPECT_EQ(f.history.getScore(f.move("Kb2")), 5);
+    // Generated as Kb1, Ka2, Kb2.
+    EXPECT_EQ(sans(f.pickAll()), (std::vector<std::string>{"Kb2", "Ka2", "Kb1"}));
+}
+
+TEST(MovePickerTest, TheHashMoveComesFirstAndGeneratesNothing) {
+    PickerFixture f(CAPTURES);
+    const int hash = f.move("Rh5");
+    f.table.store(3, 0, Table::EXACT, hash, 0);
+    MovePicker picker(f.board, f.table, f.history, f.killers, f.stack, 2, false);
+    EXPECT_EQ(picker.nextMove(), hash);
+    EXPECT_EQ(picker.getPhase(), MovePicker::HASH_MOVE);
+    EXPECT_EQ(f.stack.midx, 10);
+    // It is yielded again among the quiet moves.
+    int seen = 0;
+    for (int m; (m = picker.nextMove()) != -1;) seen += m == hash;
+    EXPECT_EQ(seen, 1);
+}
+
+TEST(MovePickerTest, StoredMovesThatDoNotFitOrAreIllegalAreRefused) {
+    // A word for another position: a black knight from e2 to e4.
+    PickerFixture f(CAPTURES);
+    f.table.store(3, 0, Table::EXACT, Moves::make(12, 28, 10), 0);
+    EXPECT_NE(f.pickAll()[0].phase, MovePicker::HASH_MOVE);
+    // The knight on b2 is pinned by the bishop on c3.
+    PickerFixture g("7k/8/8/8/8/2b5/1N6/K7 w - - 0 1");
+    g.table.store(3, 0, Table::EXACT, Moves::make(9, 19, 2), 0);
+    EXPECT_NE(g.pickAll()[0].phase, MovePicker::HASH_MOVE);
+    PickerFixture h("7k/8/8/8/8/2b5/1N6/K7 w - - 0 1");
+    h.table.store(3, 0, Table::EXACT, h.move("Kb1"), 0);
+    EXPECT_EQ(h.pickAll()[0].phase, MovePicker::HASH_MOVE);
+}
+
+TEST(MovePickerTest, InCheckTheHashMoveIsFollowedByTheEvasionsByHistory) {
+    PickerFixture f("k7/8/8/8/8/8/8/K2r4 w - - 0 1");
+    ASSERT_TRUE(f.board.isChecked());
+    f.history.apply(f.move("Kb2"), 4);
+    f.killers.apply(f.move("Ka2"), 2);
+    const std::vector<Yield> y = f.pickAll();
+    EXPECT_EQ(f.evasions, 2);
+    EXPECT_EQ(sans(y), (std::vector<std::string>{"Kb2", "Ka2"}));
+    EXPECT_EQ(y[0].phase, MovePicker::EVASIONS);
+
+    PickerFixture g("k7/8/8/8/8/8/1r6/K2r4 w - - 0 1");
+    g.table.store(1, 0, Table::EXACT, g.move("Kxb2"), 0);
+    const std::vector<Yield> z = g.pickAll();
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].phase, MovePicker::HASH_MOVE);
+    EXPECT_EQ(z[1].san, "Kxb2");
+    EXPECT_EQ(z[1].phase, MovePicker::EVASIONS);
+    EXPECT_EQ(g.evasions, 1);
+}
+
+TEST(MoveStackTest, GrowsOnlyWhenANodeCouldWritePastTheEnd) {
+    MoveStack stack;
+    stack.reserveNode(MoveStack::INITIAL_SIZE - MoveStack::NODE_ROOM);
+    EXPECT_EQ(stack.moves.size(), static_cast<std::size_t>(MoveStack::INITIAL_SIZE));
+    stack.moves[8000] = 1234;
+    stack.scores[8000] = -5;
+    stack.reserveNode(8000);
+    EXPECT_GE(stack.moves.size(), static_cast<std::size_t>(8000 + MoveStack::NODE_ROOM));
+    EXPECT_EQ(stack.scores.size(), stack.moves.size());
+    EXPECT_EQ(stack.moves[8000], 1234);
+    EXPECT_EQ(stack.scores[8000], -5);
+}
+
+}  // namespace
+}  // namespace orrendal

@@ -1,0 +1,272 @@
+#include "search/Seeker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "core/Board.h"
+#include "core/Moves.h"
+#include "core/Position.h"
+#include "core/Scores.h"
+#include "search/SearchObserver.h"
+#include "search/SearchResults.h"
+#include "search/Table.h"
+#include "support/AllocationCounter.h"
+
+namespace orrendal {
+namespace {
+
+class Recorder : public SearchObserver {
+public:
+    Recorder() { reports.reserve(4096); }
+    void update(const SearchResults& results) override {
+        reports.push_back(results);
+        if (results.isPlyCompleted() && results.getDepth() == 1 && allocationsAfterFirst < 0)
+            allocationsAfterFirst = test::allocationCount();
+        if (stopAfterReports > 0 && static_cast<int>(reports.size()) >= stopAfterReports) seeker->stop();
+    }
+    void finished() override {
+        ++finishedCalls;
+        allocationsAtEnd = test::allocationCount();
+    }
+    const SearchResults& lastCompleted() const {
+        for (auto it = reports.rbegin(); it != reports.rend(); ++it)
+            if (it->isPlyCompleted()) return *it;
+        return reports.back();
+    }
+
+    std::vector<SearchResults> reports;
+    int finishedCalls = 0;
+    int64_t allocationsAfterFirst = -1;
+    int64_t allocationsAtEnd = -1;
+    int stopAfterReports = 0;
+    Seeker* seeker = nullptr;
+};
+
+Board boardOf(const char* fen) {
+    Board board;
+    board.setPosition(Position::fromText(fen));
+    return board;
+}
+
+struct Fixture {
+    Table table{1 << 16};
+    Recorder recorder;
+    Seeker seeker{recorder, table};
+    Fixture() { recorder.seeker = &seeker; }
+};
+
+TEST(SeekerTest, MateInOneIsFoundWithItsExactScore) {
+    Fixture f;
+    f.seeker.setStopOnMate(false);
+    Board board = boardOf("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+    f.seeker.search(board, 4, -1, -1);
+    const SearchResults& r = f.recorder.lastCompleted();
+    EXPECT_EQ(r.getDepth(), 4);
+    EXPECT_EQ(r.getScore(), 31998);
+    EXPECT_EQ(Scores::toString(r.getScore()), "M1");
+    EXPECT_EQ(Moves::toSan(r.getMove(), board), "Rd8#");
+    EXPECT_EQ(f.recorder.finishedCalls, 1);
+}
+
+TEST(SeekerTest, StopOnMateEndsTheIterationAndTheSearch) {
+    Fixture f;
+    Board board = boardOf("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+    f.seeker.search(board, 10, -1, -1);
+    const SearchResults& last = f.recorder.reports.back();
+    // Quiescence sees no mates: the first iteration that can is the second.
+    EXPECT_EQ(last.getDepth(), 2);
+    EXPECT_TRUE(last.isPlyCompleted());
+    EXPECT_EQ(last.getScore(), 31998);
+    EXPECT_EQ(f.recorder.finishedCalls, 1);
+}
+
+TEST(SeekerTest, MateInThreeIsFoundAndWrittenM3) {
+    Fixture f;
+    f.seeker.setStopOnMate(false);
+    Board board = boardOf("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1");
+    f.seeker.search(board, 7, -1, -1);
+    const SearchResults& r = f.recorder.lastCompleted();
+    EXPECT_EQ(r.getScore(), 31994);
+    EXPECT_EQ(Scores::toString(r.getScore()), "M3");
+    // The reported line is the mate itself: five plies ending in checkmate.
+    ASSERT_GE(r.getPvLength(), 5);
+    Board line = board;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(line.doMove(r.getPvMove(i)));
+    int32_t moves[256];
+    EXPECT_TRUE(line.isChecked());
+    EXPECT_EQ(line.generateCheckEvasions(moves, 0), 0);
+}
+
+TEST(SeekerTest, PositionsWithoutMovesGiveOneReportAndNoFinish) {
+    {
+        Fixture f;
+        Board board = boardOf("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
+        f.seeker.search(board, 5, -1, -1);
+        ASSERT_EQ(f.recorder.reports.size(), 1u);
+        const SearchResults& r = f.recorder.reports[0];
+        EXPECT_EQ(r.getScore(), -31999);
+        EXPECT_EQ(r.getMove(), -1);
+        EXPECT_EQ(r.getDepth(), 0);
+        EXPECT_EQ(r.getMovesTotal(), 0);
+        EXPECT_EQ(f.recorder.finishedCalls, 0);
+        EXPECT_EQ(f.seeker.getTotalNodes(), 0);
+    }
+    {
+        Fixture f;
+        Board board = boardOf("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+        f.seeker.search(board, 5, -1, -1);
+        ASSERT_EQ(f.recorder.reports.size(), 1u);
+        EXPECT_EQ(f.recorder.reports[0].getScore(), -(board.state->score / 30));
+        EXPECT_NE(board.state->score / 30, 0);
+        EXPECT_EQ(f.recorder.finishedCalls, 0);
+    }
+}
+
+TEST(SeekerTest, APositionSeenOnceBeforeScoresTheDrawScore) {
+    // A queen down, white's only move Kg1 repeats the position after its first Kg1.
+    Board board = boardOf("k7/8/8/8/8/8/q7/7K w - - 0 1");
+    for (const char* san : {"Kg1", "Qb2", "Kh1", "Qa2"}) ASSERT_TRUE(board.doMove(Moves::parse(san, board)));
+    Board after = board;
+    ASSERT_TRUE(after.doMove(Moves::parse("Kg1", after)));
+    ASSERT_FALSE(after.drawnBy3xRepetition());
+    const int blackScore = after.state->score;
+    ASSERT_GT(blackScore, 800);
+
+    Fixture f;
+    f.seeker.search(board, 1, -1, -1);
+    const SearchResults& r = f.recorder.lastCompleted();
+    EXPECT_EQ(r.getMovesTotal(), 1);
+    EXPECT_EQ(r.getScore(), blackScore / 30);
+}
+
+TEST(SeekerTest, GivingARookForStalemateOrPerpetualCheckIsFound) {
+    Fixture f;
+    f.seeker.setStopOnMate(false);
+    Board board = boardOf("7k/5Q2/6K1/8/8/8/8/r7 b - - 0 1");
+    f.seeker.search(board, 10, -1, -1);
+    EXPECT_GE(f.recorder.lastCompleted().getScore(), 0);
+    EXPECT_LT(f.recorder.lastCompleted().getScore(), 60);
+}
+
+TEST(SeekerTest, IterationsFollowTheDepthLimit) {
+    for (int maxDepth : {0, 65}) {
+        Fixture f;
+        Board board = boardOf("8/8/8/3k4/8/3K4/3P4/8 w - - 0 1");
+        f.seeker.search(board, maxDepth, 5, 5000);
+        EXPECT_GE(f.recorder.lastCompleted().getDepth(), 2) << maxDepth;
+    }
+    Fixture f;
+    Board board = boardOf(Position::INITIAL_FEN);
+    f.seeker.search(board, 1, -1, -1);
+    EXPECT_EQ(f.recorder.reports.back().getDepth(), 1);
+    EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 20);
+    EXPECT_TRUE(f.recorder.reports.back().isPlyCompleted());
+}
+
+TEST(SeekerTest, AStopSetBeforeTheSearchIsKeptWhenAsked) {
+    Fixture f;
+    Board board = boardOf(Position::INITIAL_FEN);
+    f.seeker.stop();
+    f.seeker.search(board, 0, -1, -1, false);
+    ASSERT_FALSE(f.recorder.reports.empty());
+    const SearchResults& r = f.recorder.reports.back();
+    EXPECT_EQ(r.getDepth(), 1);
+    EXPECT_EQ(r.getMove(), -1);
+    EXPECT_EQ(r.getScore(), -32000);
+    EXPECT_EQ(r.getMovesDone(), -1);
+    EXPECT_EQ(f.recorder.finishedCalls, 1);
+    // The usual form clears the flag first.
+    Recorder again;
+    Seeker seeker(again, f.table);
+    seeker.stop();
+    seeker.search(board, 2, -1, -1);
+    EXPECT_EQ(again.reports.back().getDepth(), 2);
+    EXPECT_TRUE(again.reports.back().isPlyCompleted());
+}
+
+TEST(SeekerTest, AStopFromAnotherThreadEndsTheSearchPromptly) {
+    Fixture f;
+    Board board = boardOf("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        f.seeker.search(board, 0, -1, -1);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(done.load());
+    const auto stopAt = std::chrono::steady_clock::now();
+    f.seeker.stop();
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::seconds(2));
+    EXPECT_EQ(f.recorder.finishedCalls, 1);
+    const SearchResults& last = f.recorder.reports.back();
+    EXPECT_LT(last.getMovesDone(), last.getMovesTotal());
+    EXPECT_EQ(f.seeker.getTotalNodes(), f.seeker.getNodes());
+}
+
+std::atomic<int64_t> fakeNow{0};
+int64_t fakeClock() { return fakeNow.load(); }
+
+TEST(SeekerTest, TheHardLimitStopsFiveMillisecondsEarly) {
+    // The clock stands still: only a limit within 5 ms of the start stops the search.
+    const Board board = boardOf("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    fakeNow = 1000;
+    {
+        Fixture f;
+        f.seeker.setClock(&fakeClock);
+        f.seeker.search(board, 7, -1, 6);
+        EXPECT_FALSE(f.seeker.isStopped());
+        EXPECT_GT(f.seeker.getNodes(), 100000);
+        EXPECT_TRUE(f.recorder.reports.back().isPlyCompleted());
+        EXPECT_EQ(f.recorder.reports.back().getDepth(), 7);
+    }
+    Fixture f;
+    f.seeker.setClock(&fakeClock);
+    f.seeker.search(board, 7, -1, 5);
+    EXPECT_TRUE(f.seeker.isStopped());
+    EXPECT_LT(f.seeker.getNodes(), 50000);
+    EXPECT_EQ(f.recorder.finishedCalls, 1);
+    EXPECT_LT(f.recorder.reports.back().getMovesDone(), f.recorder.reports.back().getMovesTotal());
+    EXPECT_EQ(f.recorder.reports.back().getTime(), 0);
+}
+
+TEST(SeekerTest, NothingIsAllocatedAfterTheFirstIteration) {
+    Fixture f;
+    f.seeker.setStopOnMate(false);
+    Board board = boardOf("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
+    f.seeker.search(board, 9, -1, -1);
+    EXPECT_GT(f.seeker.getNodes(), 200000);
+    ASSERT_GE(f.recorder.allocationsAfterFirst, 0);
+    EXPECT_EQ(f.recorder.allocationsAtEnd, f.recorder.allocationsAfterFirst);
+}
+
+TEST(SeekerTest, FixedDepthSearchesAreDeterministic) {
+    Board board = boardOf("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    int64_t nodes[2];
+    int moves[2];
+    for (int i = 0; i < 2; ++i) {
+        Fixture f;
+        f.seeker.search(board, 5, -1, -1);
+        nodes[i] = f.seeker.getNodes();
+        moves[i] = f.recorder.lastCompleted().getMove();
+    }
+    EXPECT_EQ(nodes[0], nodes[1]);
+    EXPECT_EQ(moves[0], moves[1]);
+}
+
+TEST(SeekerTest, StatisticsLine) {
+    Fixture f;
+    EXPECT_EQ(f.seeker.toString(), "Seeker tm.0.00 n.0 spd.0 mo.0% ");
+    Board board = boardOf(Position::INITIAL_FEN);
+    f.seeker.search(board, 4, -1, -1);
+    EXPECT_GT(f.seeker.getCuts(), 0);
+    EXPECT_EQ(f.seeker.getFirstCutRatio(), f.seeker.getFirstCuts() * 100 / f.seeker.getCuts());
+    EXPECT_EQ(f.seeker.toString().rfind("Seeker tm.", 0), 0u);
+}
+
+}  // namespace
+}  // namespace orrendal
