@@ -42,7 +42,7 @@ const char* const BENCH_POSITIONS[] = {
     "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 1 5",
     "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
-    "2r3k1/pp3ppp/8/3p4/3P4/8/PP3PPP/2R3K1 w - - 0 1",
+    "2r3k1/pp3pp1/7p/3p4/3P4/7P/PP3PP1/2R3K1 w - - 0 1",
     "6k1/pp3pp1/2p4p/8/8/2P4P/PP3PP1/6K1 w - - 0 1",
     "8/8/1p6/p1p5/P1P2k2/1P6/5K2/8 w - - 0 1",
     "8/8/4k3/8/2p5/8/2P5/3K4 w - - 0 1",

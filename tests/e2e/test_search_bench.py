@@ -1,0 +1,97 @@
+"""orrendal-bench search and epd, run through the real binary."""
+import os
+import re
+import tempfile
+import unittest
+
+import e2elib
+
+BENCH_LINE = re.compile(rb"^bench: (\d+) nodes, [0-9:.]+ s, (\d+) nps$")
+POSITION_LINE = re.compile(rb"^ *(\d+) (\S+) +(\S+) depth +(\d+) nodes +(\d+) time [0-9:.]+$")
+
+
+def bench(args):
+    status, out, err = e2elib.run(args, binary=e2elib.ARGS.bench, timeout=300)
+    return status, out, err
+
+
+def write_file(text):
+    handle, name = tempfile.mkstemp(suffix=".epd")
+    with os.fdopen(handle, "w") as f:
+        f.write(text)
+    return name
+
+
+class SearchBench(unittest.TestCase):
+    def test_node_count_is_a_signature(self):
+        runs = []
+        for _ in range(2):
+            status, out, err = bench(["search", "--depth", "5"])
+            self.assertEqual(status, 0)
+            self.assertEqual(err, b"")
+            lines = out.splitlines()
+            self.assertGreaterEqual(len(lines), 26)
+            total = BENCH_LINE.match(lines[-1])
+            self.assertIsNotNone(total, lines[-1])
+            per_position = [POSITION_LINE.match(line) for line in lines[:-1]]
+            self.assertTrue(all(per_position), lines[:-1])
+            self.assertEqual(sum(int(m.group(5)) for m in per_position), int(total.group(1)))
+            runs.append([(m.group(2), m.group(3), m.group(5)) for m in per_position])
+        self.assertEqual(runs[0], runs[1])
+
+    def test_positions_from_a_file(self):
+        name = write_file("# a comment\n"
+                          "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\n"
+                          "\n"
+                          "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n"
+                          "8/8/8/8 w\n")
+        try:
+            status, out, err = bench(["search", "--depth", "3", name])
+        finally:
+            os.unlink(name)
+        self.assertEqual(status, 0)
+        self.assertEqual(err, b"")
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 4)
+        self.assertRegex(lines[0], rb"^  1 Rd8# +M1 depth  2 nodes ")
+        self.assertRegex(lines[1], rb"^  2 none +\d+ depth  0 nodes +1 ")
+        self.assertEqual(lines[2], b"  3 error: white king missing")
+        self.assertTrue(lines[3].startswith(b"bench: "))
+
+    def test_bad_arguments(self):
+        status, out, err = bench(["search", "--depth", "x"])
+        self.assertEqual((status, out, err), (2, b"usage: orrendal-bench search [--depth D] [FILE]\n", b""))
+        status, out, err = bench(["search", "/nonexistent/file.epd"])
+        self.assertEqual((status, out, err), (1, b"cannot read /nonexistent/file.epd\n", b""))
+        status, out, err = bench(["epd"])
+        self.assertEqual(status, 2)
+        self.assertEqual(err, b"")
+
+
+class EpdSuite(unittest.TestCase):
+    def test_solved_and_unsolved_positions(self):
+        name = write_file(
+            '6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id "back rank";\n'
+            'r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - bm Ra6; id "mate in three";\n'
+            '6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - am Rd8; id "avoid the mate";\n'
+            'r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - bm Qxf7+; id "scholar";\n'
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n")
+        try:
+            status, out, err = bench(["epd", name, "--depth", "6"])
+        finally:
+            os.unlink(name)
+        self.assertEqual(status, 0)
+        self.assertEqual(err, b"")
+        self.assertEqual(out, b"unsolved avoid the mate: Rd8#\nepd: 3 solved of 4\n")
+
+    def test_time_limit(self):
+        name = write_file('6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8; id "one";\n')
+        try:
+            status, out, err = bench(["epd", name, "--time", "200"])
+        finally:
+            os.unlink(name)
+        self.assertEqual((status, out, err), (0, b"epd: 1 solved of 1\n", b""))
+
+
+if __name__ == "__main__":
+    e2elib.main()
