@@ -23,9 +23,11 @@ std::string errorOf(const std::string& text) {
     return "(no error)";
 }
 
+// The shared directory given by the test environment, else the usual one.
 std::string sharedFile(const std::string& name) {
     const char* dir = std::getenv("ORRENDAL_SHARED");
-    return std::string(dir != nullptr ? dir : "/work/shared") + "/" + name;
+    if (dir != nullptr && std::ifstream(std::string(dir) + "/" + name).good()) return std::string(dir) + "/" + name;
+    return "/work/shared/" + name;
 }
 
 TEST(Position, StartPositionReadsAndWritesBack) {
