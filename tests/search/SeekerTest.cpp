@@ -152,19 +152,30 @@ TEST(SeekerTest, GivingARookForStalemateOrPerpetualCheckIsFound) {
     EXPECT_LT(f.recorder.lastCompleted().getScore(), 60);
 }
 
+std::atomic<int64_t> ticks{0};
+// A clock that advances by one millisecond at every reading: searches under it are deterministic.
+int64_t tickingClock() { return ticks++; }
+
 TEST(SeekerTest, IterationsFollowTheDepthLimit) {
-    for (int maxDepth : {0, 65}) {
+    const Board board = boardOf("8/8/8/3k4/8/3K4/3P4/8 w - - 0 1");
+    std::vector<int> depths;
+    for (int maxDepth : {0, 64, 65, 6}) {
         Fixture f;
-        Board board = boardOf("8/8/8/3k4/8/3K4/3P4/8 w - - 0 1");
-        f.seeker.search(board, maxDepth, 5, 5000);
-        EXPECT_GE(f.recorder.lastCompleted().getDepth(), 2) << maxDepth;
+        f.seeker.setClock(&tickingClock);
+        ticks = 0;
+        f.seeker.search(board, maxDepth, 150, -1);
+        depths.push_back(f.recorder.lastCompleted().getDepth());
     }
+    EXPECT_GT(depths[0], 6);
+    EXPECT_EQ(depths[1], depths[0]);
+    EXPECT_EQ(depths[2], depths[0]);
+    EXPECT_EQ(depths[3], 6);
+
     Fixture f;
-    Board board = boardOf(Position::INITIAL_FEN);
     f.seeker.search(board, 1, -1, -1);
     EXPECT_EQ(f.recorder.reports.back().getDepth(), 1);
-    EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 20);
     EXPECT_TRUE(f.recorder.reports.back().isPlyCompleted());
+    EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 4);
 }
 
 TEST(SeekerTest, AStopSetBeforeTheSearchIsKeptWhenAsked) {
