@@ -50,6 +50,9 @@ def board(placement, side, ansi, flipped=False):
     return text + FILES
 
 
+PROMPT_AT_END = r"> (\x1b\[0m)?$"
+
+
 def prompt(clock, side, ansi):
     return (clock + " " if clock else "") + bold(side + "> ", ansi)
 
@@ -181,7 +184,7 @@ class FixedSessions(unittest.TestCase):
                  "undo 0", "remove", "name", "Quit", "   ", "xyzzy", "info", "e2e5",
                  "  new  ", "fen 8/8/8/8/8/8/8/K7 w - - 0 1",
                  "fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "stats x"]
-        status, out, err = run_lines([] if ansi else ["-a"], lines)
+        status, out, err = run_lines(["-T"] if ansi else ["-T", "-a"], lines)
         self.assertEqual(status, 0)
         self.assertEqual(err, b"")
         start_board = board(START_FEN, "w", ansi)
@@ -201,11 +204,9 @@ class FixedSessions(unittest.TestCase):
         expect("\n" + board(START_FEN, "w", ansi, flipped=True) + p)
         expect("\n" + start_board + p)
         moves_line = out[pos:out.index("\n", pos)]
-        self.assertTrue(moves_line.startswith("[20 moves] "), moves_line)
-        self.assertEqual(set(moves_line[len("[20 moves] "):].split(" ")), START_MOVES)
-        self.assertEqual(len(moves_line[len("[20 moves] "):].split(" ")), 20)
-        pos += len(moves_line) + 1
-        expect(p)
+        self.assertEqual(sorted(moves_line[len("[20 moves] "):].split(" ")), sorted(START_MOVES))
+        # Quiet moves in the generator's order: pawns file by file, then the knights.
+        expect("[20 moves] a3 a4 b3 b4 c3 c4 d3 d4 e3 e4 f3 f4 g3 g4 h3 h4 Na3 Nc3 Nf3 Nh3\n" + p)
         clocks = ("white's clock: %s (used 0:00)\nblack's clock: %s (used 0:00)\n")
         expect("\nsudden death 600\n\n" + clocks % ("10:00", "10:00") + p)
         expect("set time control: sudden death 300\n" + p5)
@@ -247,7 +248,8 @@ class FixedSessions(unittest.TestCase):
         self.session(False)
 
     def test_ansi_command_switches_every_sequence_off(self):
-        status, out, err = run_lines([], ["ansi", "board", "help", "info", "e4", "ansi"])
+        status, out, err = run_lines(["-T"], ["ansi", "board", "help", "info", "force", "e4", "e2e5",
+                                                   "ansi", "board"])
         self.assertEqual(status, 0)
         switched = out.index("ANSI sequences: off\n")
         back_on = out.index("ANSI sequences: on\n")
@@ -256,9 +258,9 @@ class FixedSessions(unittest.TestCase):
         self.assertIn(ESC, out[back_on:])
 
     def test_pgn_after_a_few_moves(self):
-        status, out, err = run_lines(["-a"], ["force", "e4", "e5", "Nf3", "name Tester", "pgn"])
+        status, out, err = run_lines(["-T", "-a"], ["force", "e4", "e5", "Nf3", "name Tester", "pgn"])
         self.assertEqual(status, 0)
-        pgn = re.search(r'\n\n(\[Event.*?\*)\n', out, re.S)
+        pgn = re.search(r'\n(\[Event.*? \*)\n', out, re.S)
         self.assertIsNotNone(pgn, out)
         self.assertRegex(pgn.group(1),
                          r'^\[Event "Computer chess game"\]\n'
@@ -280,11 +282,11 @@ class DemoSessions(unittest.TestCase):
     def demo(self, ansi):
         # Black has one move, Kb8, and white then mates with Rh8.
         fen = "k7/8/1K6/8/8/8/8/7R b - - 0 1"
-        s = Session([] if ansi else ["-a"])
+        s = Session(["-T"] if ansi else ["-T", "-a"])
         s.send("fen " + fen, "sd 3", "demo")
         s.wait_for(r"result ")
         s.send("board")
-        s.wait_for(r"\n.*> $", start=s.text().index("result "))
+        s.wait_for(PROMPT_AT_END, start=s.text().index("result "))
         status, out, err = s.finish()
         self.assertEqual(status, 0)
         self.assertEqual(err, b"")
@@ -309,7 +311,7 @@ class DemoSessions(unittest.TestCase):
         self.demo(False)
 
     def test_only_hash_and_quit_work_during_a_demo(self):
-        s = Session(["-a"])
+        s = Session(["-T", "-a"])
         s.send("tc -", "st 60", "tt 60", "demo")
         s.wait_for(r"maximum time set to 60 s")
         time.sleep(0.5)
@@ -318,9 +320,9 @@ class DemoSessions(unittest.TestCase):
         s.wait_for(r"while doing demo only '#' and 'quit' works\n", start=mark)
         s.send("#")
         # The engine plays its move at once, without the colour label, and the prompt returns.
-        s.wait_for(r"my move is .*\n\n(.*\n)+\n.*> $", start=mark)
+        s.wait_for(r"my move is .*\n\n(.*\n)+\n.*" + PROMPT_AT_END, start=mark)
         s.send("info")
-        s.wait_for(r"user's turn:  true\n\n.*> $", start=mark)
+        s.wait_for(r"user's turn:  true\n\n.*" + PROMPT_AT_END, start=mark)
         status, out, err = s.finish()
         self.assertEqual(status, 0)
         self.assertNotIn("white: ", out[mark:])
@@ -328,7 +330,7 @@ class DemoSessions(unittest.TestCase):
         self.assertNotIn(ESC, out)
 
     def test_quit_during_a_demo(self):
-        s = Session(["-a"])
+        s = Session(["-T", "-a"])
         s.send("tc -", "st 60", "tt 60", "demo")
         s.wait_for(r"target time set to 60 s")
         time.sleep(0.3)

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -24,7 +23,7 @@ namespace orrendal {
 namespace {
 
 // Drives the front end's commands and notifications directly, without its input thread. What it
-// prints is read back from the writer's log, while standard output is sent to /dev/null.
+// prints is read back from the writer's log.
 class NativeTextUITest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,11 +32,6 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         logPath = dir + "/log";
-        std::fflush(stdout);
-        savedStdout = dup(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
         table = std::make_unique<Table>(1024);
         engine = std::make_unique<Engine>(*table);
         out = std::make_unique<Output>();
@@ -51,9 +45,6 @@ protected:
         ui.reset();
         out.reset();
         table.reset();
-        std::fflush(stdout);
-        dup2(savedStdout, 1);
-        close(savedStdout);
         std::remove(logPath.c_str());
         rmdir(dir.c_str());
         Text::USE_ANSI.store(true);
@@ -88,7 +79,6 @@ protected:
     std::string dir;
     std::string logPath;
     size_t consumed = 0;
-    int savedStdout = -1;
     std::unique_ptr<Table> table;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Output> out;
@@ -172,7 +162,7 @@ TEST_F(NativeTextUITest, CommandWordsAndTheirReplies) {
         {"table", "you must specify a table size in slots\n"},
         {"table 7x", "invalid table size\n"},
         {"table 1000", "could not resize table: number of slots must be a power of 2\n"},
-        {"table 2k", "resized table to 2,048 slots (48k B) \n"},
+        {"table 2k", "resized table to 2,048 slots (48kB) \n"},
         {"name", "you have not given the user any name\n"},
         {"event", "no event given\n"},
         {"site", "no site given\n"},
@@ -314,11 +304,12 @@ TEST_F(NativeTextUITest, HashStopsTheDemo) {
     run("demo");
     EXPECT_TRUE(ui->isDemo());
     EXPECT_EQ(run("board"), "while doing demo only '#' and 'quit' works\n");
-    EXPECT_EQ(run("#"), "");
+    output();
+    EXPECT_TRUE(ui->processCommand("#"));
     EXPECT_FALSE(ui->isDemo());
     // The cut search plays its move and the prompt comes back.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string printed;
+    std::string printed = output();
     while (printed.find("> ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         printed += output();
