@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
 if [ "${1:-}" = "full" ]; then
-  packages+=(xvfb xboard fairymax)
+  packages+=(xvfb xboard fairymax tmux)
 fi
 
 missing=()

@@ -1,8 +1,80 @@
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "search/Table.h"
+#include "ui/Engine.h"
+#include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
+#include "ui/XBoardInterface.h"
+#include "utils/Output.h"
 
 namespace orrendal {
 
-// Until the engine and its front ends exist, a successful parse simply ends the program.
-int Orrendal::startUp(const StartupSettings&) { return 0; }
+namespace {
+
+// The local date and time in the form Tue Mar 07 21:15:02 CET 2006.
+std::string localDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    size_t length = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Z %Y", &local);
+    return std::string(text, length);
+}
+
+// Straight to standard output, so that the notice stays out of the log.
+void printToConsoleOnly(const std::string& line) {
+    std::string text = line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int Orrendal::startUp(const StartupSettings& settings) {
+    std::unique_ptr<Table> table;
+    try {
+        table = std::make_unique<Table>(settings.tableSlots);
+    } catch (const std::exception& e) {
+        error(std::string("cannot allocate table: ") + e.what());
+    }
+
+    Output out;
+    if (settings.logFile) {
+        if (!out.openLog(*settings.logFile))
+            error("cannot open log file '" + *settings.logFile + "' for writing");
+        out.printlnToLog(Output::SEPARATOR);
+        out.printlnToLog(localDate());
+        out.printlnToLog(Output::SEPARATOR);
+    }
+
+    if (settings.frontEnd == StartupSettings::FrontEnd::Graphical)
+        error("graphical user interface is not available");
+
+    auto engine = std::make_unique<Engine>(*table);
+    engine->setStopOnMate(settings.stopOnMate);
+    engine->setDoNull(settings.doNull);
+    engine->setDoFutile(settings.doFutile);
+    if (settings.disablePondering) {
+        engine->disablePondering();
+        printToConsoleOnly("! disabled pondering");
+    }
+
+    std::unique_ptr<TextInterface> frontEnd;
+    if (settings.frontEnd == StartupSettings::FrontEnd::NativeText)
+        frontEnd = std::make_unique<NativeTextUI>(*engine, out);
+    else
+        frontEnd = std::make_unique<XBoardInterface>(*engine, out);
+    frontEnd->start();
+    // The input thread carries the program until the quit command.
+    frontEnd->join();
+    // The engine goes first: its destructor stops and joins every worker, and those may still
+    // be telling the front end something.
+    engine.reset();
+    return 0;
+}
 
 }  // namespace orrendal

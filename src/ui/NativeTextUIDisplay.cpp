@@ -1,0 +1,134 @@
+#include <string>
+
+#include "game/Result.h"
+#include "game/TimeControl.h"
+#include "ui/Engine.h"
+#include "ui/NativeTextUI.h"
+#include "ui/Orrendal.h"
+#include "utils/Output.h"
+#include "utils/Text.h"
+
+namespace orrendal {
+
+namespace {
+
+const char* colourName(int side) { return side == 0 ? "white" : "black"; }
+
+}  // namespace
+
+void NativeTextUI::intro() {
+    // The banner is built before "-a" is read; rebuilt here so that a terminal without ANSI
+    // support never sees the escape sequences.
+    out.println(Text::USE_ANSI.load() ? Orrendal::HEADER : "Orrendal 0.2.39\n");
+    out.print("table: " + Text::chunk(engine.getTableSizeInSlots()) + " slots ");
+    out.println("(" + Text::toSuffix(engine.getTableSizeInBytes(), 1024, 10) + "B) ");
+    out.println();
+    out.println("enter 'help' for a list of available commands");
+    out.println();
+    prompt();
+}
+
+void NativeTextUI::outro() { out.println("bye"); }
+
+void NativeTextUI::prompt() {
+    if (quit.load()) return;
+    int side = engine.getSide();
+    int plays = engine.getPlays();
+    if (plays == side && !engine.getForce()) return;
+    std::string text;
+    if (showTime.load()) {
+        std::shared_ptr<TimeControl> tc = engine.getTimeControl();
+        int user = plays == -1 ? side : (plays ^ 1);
+        if (side != plays) {
+            text += Text::time(tc->getTimeLeft(user), false) + " ";
+        } else {
+            text += "(engine: " + Text::time(tc->getTimeLeft(user ^ 1), false) + ") ";
+        }
+    }
+    text += Text::toBold(std::string(colourName(side)) + "> ");
+    out.print(text);
+}
+
+void NativeTextUI::showTimeControl() {
+    auto tc = engine.getTimeControl();
+    out.println("\n" + tc->getName() + " " + tc->toString() + "\n");
+    for (int side = 0; side < 2; ++side) {
+        out.print(std::string(colourName(side)) + "'s clock: " +
+                  Text::time(tc->getTimeLeft(side), false));
+        out.println(" (used " + Text::time(tc->getTimeUsed(side), false) + ")");
+    }
+}
+
+void NativeTextUI::notifySearchResults(const SearchResults& results) {
+    if (results.getTime() >= int64_t{postSeconds.load()} * 1000) {
+        causedOutput.store(true);
+        out.println(engine.getSearchResultString(results));
+    }
+    if (results.isPlyCompleted()) {
+        std::lock_guard<std::mutex> lock(lcsrMutex);
+        lcsr = results;
+    }
+}
+
+std::optional<SearchResults> NativeTextUI::takeLcsr() const {
+    std::lock_guard<std::mutex> lock(lcsrMutex);
+    return lcsr;
+}
+
+void NativeTextUI::notifyFinishedUserSearch() {
+    auto last = takeLcsr();
+    if (!causedOutput.load() && last) out.println(engine.getSearchResultString(*last));
+    out.println();
+    prompt();
+}
+
+void NativeTextUI::notifyEngineMove(const std::string& san, const std::string&) {
+    if (quit.load()) return;
+    if (engine.getPost()) out.println();
+    bool demoMove = demo.load();
+    if (demoMove) out.print(Text::toBold(std::string(colourName(engine.getSide() ^ 1)) + ": "));
+    out.println("my move is " + Text::toBold(san) + "\n");
+    out.println(engine.getBoardString());
+    if (!demoMove) {
+        prompt();
+        return;
+    }
+    // Cleared before the next search starts, so that every demo move is searched from an empty
+    // table; a clear asked for while the finished search winds down waits for its end.
+    engine.clearTable();
+    engine.go();
+}
+
+void NativeTextUI::notifyResult(const Result& result) {
+    out.println("\nresult " + result.toString() + " {" + result.getReason() + "}\n");
+    prompt();
+    if (demo.exchange(false)) engine.setPonder(ponderBeforeDemo.load());
+}
+
+void NativeTextUI::notifyPonderingOn(const std::string& move) {
+    if (!showPonder.load()) return;
+    out.println("[engine: pondering on " + Text::toBold(move) + "]");
+    prompt();
+}
+
+void NativeTextUI::notifyNotYourTurn(const std::string&) {
+    out.println("you cannot move now because it's the engine's turn");
+}
+
+void NativeTextUI::notifyIllegalMove(const std::string& move, const std::string& reason) {
+    out.println("'" + move + "' refused: " + reason);
+}
+
+void NativeTextUI::notifyCannotMoveGameOver(const std::string&) {
+    out.println("game is already over\n");
+    out.println(engine.getGameDesc());
+}
+
+void NativeTextUI::notifyAllocatedTime(int32_t target, int32_t max) {
+    if (!showAlloc.load()) return;
+    out.println("allocated (" + Text::time(target, true) + "/" + Text::time(max, true) + ")");
+}
+
+void NativeTextUI::notifyAcceptedUserMove() {}
+
+}  // namespace orrendal

@@ -1,0 +1,56 @@
+// Common base of the console front ends: the input thread that cuts standard input into lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "ui/UserInterface.h"
+
+namespace orrendal {
+
+class Engine;
+class Output;
+
+class TextInterface : public UserInterface {
+public:
+    // Registers the new front end with the engine; the thread starts only with start().
+    // The descriptor is standard input unless a test hands in a pipe of its own.
+    TextInterface(Engine& engine, Output& out, int inputFd = 0);
+    ~TextInterface() override;
+    TextInterface(const TextInterface&) = delete;
+    TextInterface& operator=(const TextInterface&) = delete;
+
+    // Launches the input thread, named "TextInterface".
+    void start();
+    // Waits for the input thread, which ends after the quit command and its outro; the program
+    // then shuts down in order and exits with status 0.
+    void join();
+
+    // One command line, exactly as read; false ends the front end (the quit command).
+    virtual bool processCommand(const std::string& line) = 0;
+    // Run on the input thread before the first line and after the last one.
+    virtual void intro() = 0;
+    virtual void outro() = 0;
+
+protected:
+    Engine& engine;
+    Output& out;
+
+private:
+    void run();
+    // The next complete line among the characters ready right now; never blocks.
+    std::optional<std::string> getOneLineOfInput();
+    bool charReady();
+    // The next character, or -1 at end of input or on a read error.
+    int readChar();
+
+    int inputFd;
+    std::string lineBuffer;
+    // Characters read from the descriptor but not yet taken into a line.
+    std::string pending;
+    size_t pendingPos = 0;
+    std::thread thread;
+};
+
+}  // namespace orrendal

@@ -1,0 +1,290 @@
+#include "ui/XBoardInterface.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/Moves.h"
+#include "core/Scores.h"
+#include "game/NoTimeControl.h"
+#include "game/Result.h"
+#include "search/SearchResults.h"
+#include "ui/Engine.h"
+#include "utils/Output.h"
+
+namespace orrendal {
+
+namespace {
+
+constexpr const char* FEATURES[] = {
+    "feature done=0",
+    "feature ping=1",
+    "feature myname=\"Orrendal 0.2.39\"",
+    "feature variants=\"normal\"",
+    "feature pause=0",
+    "feature sigint=0",
+    "feature sigterm=0",
+    "feature setboard=1",
+    "feature playother=1",
+    "feature analyze=0",
+    "feature name=1",
+    "feature san=0",
+    "feature done=1",
+};
+
+constexpr int MIN_TARGET = 200;
+constexpr int MIN_PLAN = 20;
+constexpr int64_t INT_MAX32 = std::numeric_limits<int32_t>::max();
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The argument of a command: the text after its first n characters; none when the line is shorter.
+std::optional<std::string> after(const std::string& line, size_t n) {
+    if (line.size() < n) return std::nullopt;
+    return line.substr(n);
+}
+
+// Split at every single whitespace character: runs give empty pieces, trailing ones are dropped.
+std::vector<std::string> splitAtWhitespace(const std::string& text) {
+    std::vector<std::string> pieces(1);
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)))
+            pieces.emplace_back();
+        else
+            pieces.back().push_back(c);
+    }
+    while (pieces.size() > 1 && pieces.back().empty()) pieces.pop_back();
+    return pieces;
+}
+
+int clampToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, -INT_MAX32 - 1, INT_MAX32));
+}
+
+}  // namespace
+
+XBoardInterface::XBoardInterface(Engine& engine, Output& out, int inputFd)
+    : TextInterface(engine, out, inputFd) {
+    engine.setPost(true);
+    engine.setPonder(true);
+}
+
+std::optional<int32_t> XBoardInterface::parseInt(const std::string& text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > INT_MAX32 + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX32) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+void XBoardInterface::intro() {
+    engine.setTimeControl(std::make_shared<NoTimeControl>());
+}
+
+void XBoardInterface::outro() {}
+
+bool XBoardInterface::processCommand(const std::string& line) {
+    if (line == "quit") return false;
+    if (line == "hint") {
+        std::optional<std::string> hint = engine.getHint();
+        out.println("hint: " + (hint ? *hint : std::string("xxx")));
+    } else if (line == "xboard" || startsWith(line, "accepted") || startsWith(line, "rejected")) {
+    } else if (startsWith(line, "protover")) {
+        protover();
+    } else if (startsWith(line, "ping")) {
+        ping(line);
+    } else if (line == "new") {
+        engine.newGame();
+        // A new game leaves force mode with the engine playing Black, whatever the last game left.
+        engine.play(1, false);
+    } else if (startsWith(line, "level")) {
+        level(line);
+    } else if (line == "undo") {
+        if (engine.undoPlies(1) != 1) out.println("Error (could not undo move): undo");
+    } else if (line == "remove") {
+        if (engine.undoPlies(2) != 2) out.println("Error (could not undo two moves): remove");
+    } else if (startsWith(line, "time")) {
+        time(line);
+    } else if (startsWith(line, "setboard")) {
+        try {
+            engine.setPosition(after(line, 9).value_or(""));
+        } catch (const std::exception& e) {
+            out.println(std::string("tellusererror Illegal Position (") + e.what() + ")");
+        }
+    } else if (startsWith(line, "otim") || line == "random") {
+    } else if (startsWith(line, "name")) {
+        std::optional<std::string> name = after(line, 5);
+        if (!name) {
+            out.println("Error (invalid name): name");
+        } else {
+            try {
+                engine.setUserName(*name);
+            } catch (const std::exception&) {
+                out.println("Error (invalid name): name");
+            }
+        }
+    } else if (line == "hard") {
+        engine.setPonder(true);
+    } else if (line == "easy") {
+        engine.setPonder(false);
+    } else if (line == "?") {
+        if (!engine.moveNow()) out.println("Error (engine not thinking): ?");
+    } else if (line == "post") {
+        engine.setPost(true);
+    } else if (line == "nopost") {
+        engine.setPost(false);
+    } else if (line == "white") {
+        engine.play(0, false);
+    } else if (line == "black") {
+        engine.play(1, false);
+    } else if (line == "playother") {
+        engine.playOther();
+    } else if (line == "force") {
+        engine.enterForceMode();
+    } else if (startsWith(line, "result") || line == "draw") {
+    } else if (line == "edit") {
+        out.println("Error (not implemented): edit");
+    } else if (line == "bk") {
+        out.println("does not have opening book yet");
+    } else if (line == "analyze") {
+        out.println("Error (not implemented yet): analyze");
+    } else if (startsWith(line, "sd")) {
+        std::optional<int32_t> depth = parseInt(after(line, 3).value_or(""));
+        if (depth)
+            engine.setMaxDepth(*depth);
+        else
+            out.println("Error (invalid depth): " + line);
+    } else if (startsWith(line, "st")) {
+        std::optional<int32_t> seconds = parseInt(after(line, 3).value_or(""));
+        int64_t millis = seconds ? int64_t{*seconds} * 1000 : 0;
+        if (!seconds || millis > INT_MAX32 || millis < -INT_MAX32) {
+            out.println("Error (invalid time): " + line);
+        } else {
+            engine.setTargetTime(static_cast<int>(int64_t{*seconds} * 400));
+            engine.setMaxTime(static_cast<int>(millis - 2000));
+        }
+    } else if (line == "go") {
+        if (!engine.go()) out.println("Error (game is over): go");
+    } else if (line == "computer") {
+        if (engine.isUsersTurn()) engine.setUserType(2);
+    } else {
+        move(line);
+    }
+    return true;
+}
+
+void XBoardInterface::protover() {
+    for (const char* feature : FEATURES) out.println(feature);
+}
+
+void XBoardInterface::ping(const std::string& line) {
+    std::optional<int32_t> n = parseInt(after(line, 5).value_or(""));
+    if (n)
+        out.println("pong " + std::to_string(*n));
+    else
+        out.println("Error (invalid number): " + line);
+}
+
+void XBoardInterface::level(const std::string& line) {
+    std::optional<std::string> args = after(line, 6);
+    std::vector<std::string> pieces = splitAtWhitespace(args.value_or(""));
+    std::optional<int32_t> moves = args ? parseInt(pieces[0]) : std::nullopt;
+    if (!moves) {
+        out.println("Error (invalid format): " + line);
+        return;
+    }
+    mps = *moves;
+    std::optional<int32_t> increment = pieces.size() >= 3 ? parseInt(pieces[2]) : std::nullopt;
+    if (!increment) {
+        out.println("Error (invalid format): " + line);
+        return;
+    }
+    inc = *increment;
+}
+
+void XBoardInterface::time(const std::string& line) {
+    std::optional<int32_t> centis = parseInt(after(line, 5).value_or(""));
+    int64_t t = centis ? int64_t{*centis} * 10 : 0;
+    if (!centis || t > INT_MAX32 || t < -INT_MAX32) {
+        out.println("Error (invalid number): " + line);
+        t = 1000;
+    }
+    int64_t target = t / (mps == 0 ? 30 : mps) + int64_t{inc} * 1000 / 2;
+    int64_t max = 2 * target;
+    if (target < MIN_TARGET) {
+        target = MIN_TARGET;
+        max = 2 * MIN_TARGET;
+    }
+    // With a clock nearly run out the floor above (or a period of a single move) would plan
+    // more than is left: never plan beyond half of the clock.
+    int64_t cap = std::max<int64_t>(t / 2, MIN_PLAN);
+    max = std::min(max, cap);
+    target = std::min(target, max);
+    engine.setTargetTime(clampToInt(target));
+    engine.setMaxTime(clampToInt(max));
+}
+
+void XBoardInterface::move(const std::string& line) {
+    std::string text = startsWith(line, "usermove") && line.size() > 9 ? line.substr(9) : line;
+    if (Moves::looksLikeAMove(text))
+        engine.makeUserMove(text);
+    else
+        out.println("Error: " + text);
+}
+
+void XBoardInterface::notifySearchResults(const SearchResults& results) {
+    std::string text = std::to_string(results.getDepth()) + " " + std::to_string(results.getScore()) +
+                       " " + std::to_string(results.getTime() / 10) + " " +
+                       std::to_string(results.getNodes()) + " ";
+    if (Scores::isMateScore(results.getScore())) {
+        text += '[';
+        text += Scores::toString(results.getScore());
+        text += "] ";
+    }
+    text += engine.getResultPvString(results);
+    out.println(text);
+}
+
+void XBoardInterface::notifyResult(const Result& result) {
+    // One write, so that a line from another thread cannot split the result from its comment.
+    out.println(result.toString() + " " + (result.getResult() == Result::DRAW ? "{Stalemate}" : "{Checkmate}"));
+}
+
+void XBoardInterface::notifyPonderingOn(const std::string&) {}
+
+void XBoardInterface::notifyNotYourTurn(const std::string& move) {
+    out.println("Error (received move while thinking): " + move);
+}
+
+void XBoardInterface::notifyIllegalMove(const std::string& move, const std::string& reason) {
+    out.println("Illegal move (" + reason + "): " + move);
+}
+
+void XBoardInterface::notifyFinishedUserSearch() {}
+
+void XBoardInterface::notifyEngineMove(const std::string&, const std::string& coordinate) {
+    out.println("move " + coordinate);
+}
+
+void XBoardInterface::notifyCannotMoveGameOver(const std::string& move) {
+    out.println("Illegal move (game over): " + move);
+}
+
+void XBoardInterface::notifyAllocatedTime(int32_t, int32_t) {}
+
+void XBoardInterface::notifyAcceptedUserMove() {}
+
+}  // namespace orrendal

@@ -1,0 +1,173 @@
+#include "ui/TextInterface.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/Table.h"
+#include "ui/Engine.h"
+#include "utils/Output.h"
+
+namespace orrendal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Records what the input thread does, in order; "quit" ends it.
+class RecordingInterface : public TextInterface {
+public:
+    RecordingInterface(Engine& engine, Output& out, int fd) : TextInterface(engine, out, fd) {}
+
+    bool processCommand(const std::string& line) override {
+        record(line);
+        return line != "quit";
+    }
+    void intro() override { record("<intro>"); }
+    void outro() override { record("<outro>"); }
+
+    void notifySearchResults(const SearchResults&) override {}
+    void notifyResult(const Result&) override {}
+    void notifyPonderingOn(const std::string&) override {}
+    void notifyNotYourTurn(const std::string&) override {}
+    void notifyIllegalMove(const std::string&, const std::string&) override {}
+    void notifyFinishedUserSearch() override {}
+    void notifyEngineMove(const std::string&, const std::string&) override {}
+    void notifyCannotMoveGameOver(const std::string&) override {}
+    void notifyAllocatedTime(int32_t, int32_t) override {}
+    void notifyAcceptedUserMove() override {}
+
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex);
+        return log;
+    }
+    std::vector<Clock::time_point> times() {
+        std::lock_guard lock(mutex);
+        return stamps;
+    }
+    // Waits (generously) until n events were recorded; false on time-out.
+    bool waitForEvents(size_t n) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return log.size() >= n; });
+    }
+
+private:
+    void record(const std::string& event) {
+        std::lock_guard lock(mutex);
+        log.push_back(event);
+        stamps.push_back(Clock::now());
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> log;
+    std::vector<Clock::time_point> stamps;
+};
+
+class TextInterfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(fds), 0);
+        table = std::make_unique<Table>(1024);
+        engine = std::make_unique<Engine>(*table);
+        ui = std::make_unique<RecordingInterface>(*engine, out, fds[0]);
+    }
+
+    void TearDown() override {
+        ui->join();
+        engine.reset();
+        ui.reset();
+        close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+    }
+
+    void send(const std::string& bytes) {
+        ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    int fds[2] = {-1, -1};
+    Output out;
+    std::unique_ptr<Table> table;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<RecordingInterface> ui;
+};
+
+TEST_F(TextInterfaceTest, BurstsAreCutIntoLinesAtEveryTerminator) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"e2e4\r\nquit\n", {"e2e4", "quit"}},
+        {"a\n\n\nb\nquit\n", {"a", "b", "quit"}},
+        {"x\ry\r\rquit\r", {"x", "y", "quit"}},
+        {"\nquit\n", {"", "quit"}},
+        {" go  \tnow \n\x0b\x0c\nquit\r\n", {" go  \tnow ", "\x0b\x0c", "quit"}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        send(c.input);
+        ui->start();
+        ui->join();
+        std::vector<std::string> expected = {"<intro>"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.push_back("<outro>");
+        EXPECT_EQ(ui->events(), expected) << c.input;
+    }
+}
+
+TEST_F(TextInterfaceTest, PartialLineWaitsForItsTerminatorAndEnterAloneIsAnEmptyLine) {
+    ui->start();
+    send("pi");
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(ui->events(), std::vector<std::string>{"<intro>"});
+    send("ng\n");
+    ASSERT_TRUE(ui->waitForEvents(2));
+    send("\n");
+    ASSERT_TRUE(ui->waitForEvents(3));
+    send("quit\n");
+    ui->join();
+    EXPECT_EQ(ui->events(),
+              (std::vector<std::string>{"<intro>", "ping", "", "quit", "<outro>"}));
+}
+
+TEST_F(TextInterfaceTest, PastedLinesAreHandledOnePerCycle) {
+    send("1\n2\n3\nquit\n");
+    ui->start();
+    ui->join();
+    std::vector<Clock::time_point> at = ui->times();
+    ASSERT_EQ(at.size(), 6u);
+    for (size_t i = 2; i <= 4; ++i)
+        EXPECT_GE(at[i] - at[i - 1], std::chrono::milliseconds(95)) << "line " << i;
+}
+
+TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {
+    send("a\nunterminated");
+    close(fds[1]);
+    fds[1] = -1;
+    ui->start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a"}));
+
+    // A fresh pipe in place of the closed one: the thread, still polling, reads on from it.
+    int fresh[2];
+    ASSERT_EQ(pipe(fresh), 0);
+    ASSERT_GE(dup2(fresh[0], fds[0]), 0);
+    close(fresh[0]);
+    fds[1] = fresh[1];
+    send("\nquit\n");
+    ui->join();
+    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "unterminated", "quit",
+                                                      "<outro>"}));
+}
+
+}  // namespace
+}  // namespace orrendal
