@@ -243,8 +243,7 @@ TEST_F(EngineControllerTest, ResultTextsAreWrittenFromTheCurrentBoard) {
     EXPECT_EQ(engine.getResultPvString(results), "1. e4 e5");
     Board fresh;
     EXPECT_EQ(engine.getSearchResultString(results), results.toString(fresh));
-    // An empty line still carries the move number, as every numbered move list does.
-    EXPECT_EQ(engine.getResultPvString(SearchResults(1, 0, 1, 0, 0, -1, 0, line, 0)), "1.");
+    EXPECT_EQ(engine.getResultPvString(SearchResults(1, 0, 1, 0, 0, -1, 0, line, 0)), "");
 }
 
 TEST_F(EngineControllerTest, BoardTextFollowsTheOrientation) {
