@@ -233,6 +233,19 @@ TEST_F(EngineControllerTest, LegalMovesListTheGeneratorOrderWithExchangeValues) 
     EXPECT_EQ(engine.getLegalMovesString(), "[0 moves]");
 }
 
+TEST_F(EngineControllerTest, ResultTextsAreWrittenFromTheCurrentBoard) {
+    Board b;
+    const int32_t e4 = Moves::parse("e4", b);
+    b.doMove(e4);
+    const int32_t e5 = Moves::parse("e5", b);
+    const int32_t line[] = {e4, e5};
+    const SearchResults results(2, 1500, 1234, 20, 20, e4, 31, line, 2);
+    EXPECT_EQ(engine.getResultPvString(results), "1. e4 e5");
+    Board fresh;
+    EXPECT_EQ(engine.getSearchResultString(results), results.toString(fresh));
+    EXPECT_EQ(engine.getResultPvString(SearchResults(1, 0, 1, 0, 0, -1, 0, line, 0)), "");
+}
+
 TEST_F(EngineControllerTest, BoardTextFollowsTheOrientation) {
     Board fresh;
     EXPECT_EQ(engine.getBoardString(), fresh.getNiceBoardString(false));

@@ -183,6 +183,10 @@ TEST_F(EngineThreadsTest, StoppingThinkingPlaysTheMoveUnlessForgotten) {
     engine.setTargetTime(600000);
     engine.setMaxTime(600000);
     ASSERT_TRUE(engine.makeUserMove("e4"));
+    // A move typed while the engine thinks is refused and the thinking goes on.
+    EXPECT_FALSE(engine.makeUserMove("d4"));
+    EXPECT_EQ(ui.eventsWithout().back(), "notYourTurn d4");
+    EXPECT_TRUE(engine.isThinking());
     ASSERT_TRUE(engine.stopSearching());
     ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
     EXPECT_TRUE(waitUntilIdle());
