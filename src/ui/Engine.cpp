@@ -424,6 +424,8 @@ std::string Engine::getSearchResultString(const SearchResults& results) const {
 }
 
 std::string Engine::getResultPvString(const SearchResults& results) const {
+    // An empty line is an empty text, not a lone move number.
+    if (results.getPvLength() == 0) return "";
     Board copy = copyBoard();
     return Moves::toPvString(results.getPv(), copy, true);
 }

@@ -132,10 +132,6 @@ void Engine::startThinking() {
 
 bool Engine::ponder() {
     if (!isGameInProgress() || !ponderOn.load()) return false;
-    {
-        std::lock_guard lock(gameMutex);
-        lcpr.reset();
-    }
     stop(false);
     auto root = std::make_unique<Board>(copyBoard());
     std::string text = "current position";
@@ -146,7 +142,9 @@ bool Engine::ponder() {
         root->doMove(h);
     }
     {
+        // Cleared only now that the old pondering has stopped, so none of its reports survive.
         std::lock_guard lock(gameMutex);
+        lcpr.reset();
         ponderRootKey = root->state->key;
     }
     for (auto* u : frontEnds()) u->notifyPonderingOn(text);

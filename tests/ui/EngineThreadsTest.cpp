@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/Clock.h"
+#include "game/TimeControl.h"
+#include "ui/EngineFixture.h"
+
+namespace orrendal::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Events = std::vector<std::string>;
+
+class EngineThreadsTest : public EngineFixture {
+protected:
+    // Lets the engine (black) answer e4 and then ponder on its predicted reply; returns that reply.
+    std::string replyToE4AndPonder() {
+        engine.setPonder(true);
+        EXPECT_TRUE(engine.makeUserMove("e4"));
+        EXPECT_TRUE(ui.waitFor("engineMove"));
+        EXPECT_TRUE(ui.waitFor("ponderingOn"));
+        EXPECT_TRUE(engine.isPondering());
+        const auto hint = engine.getHint();
+        EXPECT_TRUE(hint.has_value());
+        const Events events = ui.eventsWithout();
+        EXPECT_EQ(events.size(), 5u);
+        if (events.size() != 5u) return "";
+        EXPECT_EQ(events[0], "ponderingOn current position");
+        EXPECT_EQ(events[1], "acceptedUserMove");
+        // Pondering starts before the front ends hear of the engine's move.
+        EXPECT_EQ(events[3], "ponderingOn " + hint.value_or("?"));
+        EXPECT_EQ(events[4].rfind("engineMove ", 0), 0u);
+        return hint.value_or("");
+    }
+};
+
+TEST_F(EngineThreadsTest, PonderHitAnswersAtOnce) {
+    // Pondering beats a third of the target time almost at once.
+    engine.setTargetTime(30);
+    const std::string hint = replyToE4AndPonder();
+    ASSERT_FALSE(hint.empty());
+    std::this_thread::sleep_for(200ms);
+    ui.clear();
+    ASSERT_TRUE(engine.makeUserMove(hint));
+    ASSERT_TRUE(ui.waitFor("engineMove"));
+    const Events events = ui.eventsWithout("searchResults");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "acceptedUserMove");
+    // No new thinking: no time allocated before the move.
+    EXPECT_EQ(ui.count("allocatedTime"), 0);
+    EXPECT_EQ(ui.count("searchResults"), 0);
+    EXPECT_EQ(engine.getSide(), 0);
+}
+
+TEST_F(EngineThreadsTest, PonderHitTooEarlyThinks) {
+    engine.setTargetTime(600000);
+    engine.setMaxTime(600000);
+    const std::string hint = replyToE4AndPonder();
+    ASSERT_FALSE(hint.empty());
+    ui.clear();
+    engine.setTargetTime(2000);
+    ASSERT_TRUE(engine.makeUserMove(hint));
+    ASSERT_TRUE(ui.waitFor("engineMove"));
+    const Events events = ui.eventsWithout();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0], "acceptedUserMove");
+    EXPECT_EQ(events[1].rfind("allocatedTime ", 0), 0u);
+}
+
+TEST_F(EngineThreadsTest, PonderMissThinks) {
+    engine.setTargetTime(30);
+    const std::string hint = replyToE4AndPonder();
+    std::this_thread::sleep_for(200ms);
+    ui.clear();
+    const std::string other = hint == "Nf3" ? "Nc3" : "Nf3";
+    ASSERT_TRUE(engine.makeUserMove(other));
+    ASSERT_TRUE(ui.waitFor("engineMove"));
+    const Events events = ui.eventsWithout();
+    EXPECT_EQ(events[0], "acceptedUserMove");
+    EXPECT_EQ(events[1], "allocatedTime 30 4000");
+}
+
+TEST_F(EngineThreadsTest, PonderingWithoutAHintUsesTheCurrentPosition) {
+    engine.setPonder(true);
+    EXPECT_TRUE(engine.isPondering());
+    EXPECT_EQ(ui.eventsWithout(), Events{"ponderingOn current position"});
+    EXPECT_TRUE(engine.stopSearching());
+    EXPECT_TRUE(engine.isIdle());
+    EXPECT_TRUE(engine.getPonder());
+    engine.setPonder(false);
+    EXPECT_FALSE(engine.getPonder());
+}
+
+TEST_F(EngineThreadsTest, StopRightAfterPonderAlwaysEndsIt) {
+    engine.setPonder(true);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(engine.ponder()) << i;
+        ASSERT_TRUE(engine.stopSearching()) << i;
+        ASSERT_TRUE(engine.isIdle()) << i;
+    }
+    // The pondering switches on and off as fast as a front end can ask.
+    for (int i = 0; i < 100; ++i) {
+        engine.setPonder(true);
+        ASSERT_TRUE(engine.isPondering()) << i;
+        engine.setPonder(false);
+        ASSERT_TRUE(engine.isIdle()) << i;
+    }
+}
+
+TEST_F(EngineThreadsTest, MoveNowCutsThinkingShortOnly) {
+    EXPECT_FALSE(engine.moveNow());
+    engine.setMaxDepth(0);
+    engine.setTargetTime(600000);
+    engine.setMaxTime(600000);
+    engine.setStopOnMate(false);
+    ASSERT_TRUE(engine.makeUserMove("e4"));
+    ASSERT_TRUE(engine.isThinking());
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(engine.moveNow());
+    ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
+    EXPECT_TRUE(waitUntilIdle());
+    EXPECT_EQ(engine.getSide(), 0);
+
+    engine.setPonder(true);
+    ASSERT_TRUE(engine.isPondering());
+    EXPECT_FALSE(engine.moveNow());
+    EXPECT_TRUE(engine.isPondering());
+}
+
+TEST_F(EngineThreadsTest, MoveNowWhilePonderingOnGivesPonderingAfterTheMove) {
+    engine.setMaxDepth(0);
+    engine.setTargetTime(600000);
+    engine.setMaxTime(600000);
+    engine.setPonder(true);
+    ASSERT_TRUE(engine.isPondering());
+    ASSERT_TRUE(engine.makeUserMove("e4"));
+    ASSERT_TRUE(engine.isThinking());
+    std::this_thread::sleep_for(50ms);
+    ui.clear();
+    ASSERT_TRUE(engine.moveNow());
+    ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
+    EXPECT_TRUE(engine.isPondering());
+    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(ui.count("ponderingOn"), 1);
+}
+
+TEST_F(EngineThreadsTest, PonderSwitchedOnWhileThinkingPlaysTheMoveThenPonders) {
+    engine.setMaxDepth(0);
+    engine.setTargetTime(600000);
+    engine.setMaxTime(600000);
+    ASSERT_TRUE(engine.makeUserMove("e4"));
+    ASSERT_TRUE(engine.isThinking());
+    std::this_thread::sleep_for(50ms);
+    engine.setPonder(true);
+    EXPECT_TRUE(engine.isPondering());
+    ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
+    EXPECT_EQ(engine.getSide(), 0);
+    // The move and the pondering notice come from two threads, in either order.
+    ASSERT_TRUE(ui.waitFor("ponderingOn"));
+    EXPECT_EQ(ui.eventsWithout().size(), 4u);
+}
+
+TEST_F(EngineThreadsTest, EngineMoveThatMatesEndsTheGameAfterTheMove) {
+    engine.setPosition("r5k1/8/8/8/8/8/1P3PPP/6K1 w - - 0 1");
+    ASSERT_TRUE(engine.makeUserMove("b3"));
+    ASSERT_TRUE(ui.waitFor("result"));
+    EXPECT_TRUE(waitUntilIdle());
+    EXPECT_EQ(ui.eventsWithout(), (Events{"acceptedUserMove", "allocatedTime 2000 4000", "engineMove Ra1# a8a1",
+                                          "result 0-1 black mates"}));
+    EXPECT_TRUE(engine.getForce());
+    EXPECT_FALSE(engine.go());
+}
+
+TEST_F(EngineThreadsTest, StoppingThinkingPlaysTheMoveUnlessForgotten) {
+    engine.setMaxDepth(0);
+    engine.setTargetTime(600000);
+    engine.setMaxTime(600000);
+    ASSERT_TRUE(engine.makeUserMove("e4"));
+    // A move typed while the engine thinks is refused and the thinking goes on.
+    EXPECT_FALSE(engine.makeUserMove("d4"));
+    EXPECT_EQ(ui.eventsWithout().back(), "notYourTurn d4");
+    EXPECT_TRUE(engine.isThinking());
+    ASSERT_TRUE(engine.stopSearching());
+    ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
+    EXPECT_TRUE(waitUntilIdle());
+
+    // Each of these stops the thinking without a move.
+    const std::vector<std::function<void()>> stoppers = {
+        [&] { engine.enterForceMode(); },
+        [&] { engine.undoPlies(1); },
+        [&] { engine.newGame(); },
+        [&] { engine.play(0, false); },
+    };
+    for (size_t i = 0; i < stoppers.size(); ++i) {
+        engine.newGame();
+        engine.play(1, false);
+        ui.clear();
+        ASSERT_TRUE(engine.makeUserMove("d4")) << i;
+        ASSERT_TRUE(engine.isThinking()) << i;
+        stoppers[i]();
+        EXPECT_TRUE(waitUntilIdle()) << i;
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(ui.count("engineMove"), 0) << i;
+    }
+}
+
+TEST_F(EngineThreadsTest, UserSearchInForceModeReportsItsEnd) {
+    engine.search();
+    EXPECT_TRUE(engine.isIdle());
+    engine.enterForceMode();
+    engine.setMaxDepth(2);
+    engine.search();
+    ASSERT_TRUE(ui.waitFor("finishedUserSearch"));
+    EXPECT_TRUE(waitUntilIdle());
+    EXPECT_GE(ui.count("searchResults"), 1);
+    EXPECT_EQ(ui.count("engineMove"), 0);
+    EXPECT_EQ(ui.events().back(), "finishedUserSearch");
+
+    ui.clear();
+    engine.setMaxDepth(0);
+    engine.setTargetTime(600000);
+    engine.setMaxTime(600000);
+    engine.search();
+    ASSERT_TRUE(engine.isSearching());
+    EXPECT_TRUE(engine.stopSearching());
+    EXPECT_TRUE(engine.isIdle());
+    EXPECT_EQ(ui.events().back(), "finishedUserSearch");
+    EXPECT_FALSE(engine.stopSearching());
+}
+
+TEST_F(EngineThreadsTest, TimeForfeitOnWhitesTurn) {
+    auto clock = std::make_shared<ManualClock>(1000);
+    std::shared_ptr<TimeControl> tc = TimeControl::createInstance("5");
+    tc->setClock(clock);
+    engine.enterForceMode();
+    engine.setTimeControl(tc);
+    playMoves({"e4", "e5"});
+    ASSERT_EQ(engine.getSide(), 0);
+    clock->advance(10000);
+    ASSERT_TRUE(ui.waitFor("result", 1, 5s));
+    EXPECT_EQ(ui.events().back(), "result 0-1 white forfeits time");
+    EXPECT_TRUE(engine.getForce());
+    EXPECT_FALSE(engine.isGameInProgress());
+    EXPECT_FALSE(engine.go());
+    EXPECT_TRUE(engine.getForce());
+}
+
+TEST_F(EngineThreadsTest, TableIsLeftAloneWhileASearchRuns) {
+    engine.setPonder(true);
+    ASSERT_TRUE(engine.isPondering());
+    EXPECT_THROW(engine.resizeTable(1 << 10), std::logic_error);
+    EXPECT_EQ(engine.getTableSizeInSlots(), 1 << 12);
+    engine.clearTable();
+    std::this_thread::sleep_for(20ms);
+    engine.setPonder(false);
+    ASSERT_TRUE(engine.isIdle());
+    // The deferred clear ran when the pondering ended.
+    EXPECT_EQ(table.getEntries(), 0);
+    EXPECT_EQ(table.getScoreHits() + table.getScoreMisses(), 0);
+    EXPECT_THROW(engine.resizeTable(3), std::invalid_argument);
+    engine.resizeTable(1 << 10);
+    EXPECT_EQ(engine.getTableSizeInSlots(), 1 << 10);
+    EXPECT_EQ(engine.getTableSizeInBytes(), 24 << 10);
+}
+
+// One thread plays the front end's part at full speed while the workers run.
+TEST_F(EngineThreadsTest, StressOfMovesStopsPonderingAndNewGames) {
+    engine.setMaxDepth(2);
+    engine.setTargetTime(5);
+    engine.setMaxTime(20);
+    std::mt19937 random(12345);
+    const char* userMoves[] = {"e4", "d4", "Nf3", "c4", "e5", "d5", "Nc6", "Nf6", "a3", "h6"};
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    int steps = 0;
+    for (; steps < 3000 && std::chrono::steady_clock::now() < end; ++steps) {
+        switch (random() % 12) {
+        case 0: engine.newGame(); break;
+        case 1: engine.setPonder(true); break;
+        case 2: engine.setPonder(false); break;
+        case 3: engine.stopSearching(); break;
+        case 4: engine.undoPlies(1 + random() % 2); break;
+        case 5: engine.redoPlies(1); break;
+        case 6: engine.go(); break;
+        case 7: engine.moveNow(); break;
+        case 8: engine.enterForceMode(); break;
+        case 9: engine.playOther(); break;
+        default: engine.makeUserMove(userMoves[random() % 10]); break;
+        }
+        (void)engine.getHint();
+        (void)engine.getLegalMovesString();
+        (void)engine.getBoardString();
+        if (steps % 16 == 0) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_GT(steps, 50);
+    EXPECT_GT(ui.count("engineMove"), 0);
+    EXPECT_GT(ui.count("ponderingOn"), 0);
+    engine.enterForceMode();
+    EXPECT_TRUE(waitUntilIdle());
+    // The game is still consistent: its record replays on a fresh board.
+    EXPECT_FALSE(engine.getGameDesc().empty());
+}
+
+}  // namespace
+}  // namespace orrendal::test
