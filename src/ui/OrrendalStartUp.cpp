@@ -54,23 +54,26 @@ int Orrendal::startUp(const StartupSettings& settings) {
     if (settings.frontEnd == StartupSettings::FrontEnd::Graphical)
         error("graphical user interface is not available");
 
-    Engine engine(*table);
-    engine.setStopOnMate(settings.stopOnMate);
-    engine.setDoNull(settings.doNull);
-    engine.setDoFutile(settings.doFutile);
+    auto engine = std::make_unique<Engine>(*table);
+    engine->setStopOnMate(settings.stopOnMate);
+    engine->setDoNull(settings.doNull);
+    engine->setDoFutile(settings.doFutile);
     if (settings.disablePondering) {
-        engine.disablePondering();
+        engine->disablePondering();
         printToConsoleOnly("! disabled pondering");
     }
 
-    // The front end's input thread ends the process when it quits; main only waits for it.
     std::unique_ptr<TextInterface> frontEnd;
     if (settings.frontEnd == StartupSettings::FrontEnd::NativeText)
-        frontEnd = std::make_unique<NativeTextUI>(engine, out);
+        frontEnd = std::make_unique<NativeTextUI>(*engine, out);
     else
-        frontEnd = std::make_unique<XBoardInterface>(engine, out);
+        frontEnd = std::make_unique<XBoardInterface>(*engine, out);
     frontEnd->start();
+    // The input thread carries the program until the quit command.
     frontEnd->join();
+    // The engine goes first: its destructor stops and joins every worker, and those may still
+    // be telling the front end something.
+    engine.reset();
     return 0;
 }
 

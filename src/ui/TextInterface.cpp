@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "ui/Engine.h"
 #include "utils/Output.h"
@@ -39,11 +38,6 @@ void TextInterface::join() {
     if (thread.joinable()) thread.join();
 }
 
-void TextInterface::exitProcess(int status) {
-    std::fflush(stdout);
-    std::exit(status);
-}
-
 void TextInterface::run() {
     intro();
     for (;;) {
@@ -53,7 +47,7 @@ void TextInterface::run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     outro();
-    exitProcess(0);
+    std::fflush(stdout);
 }
 
 bool TextInterface::charReady() {

@@ -23,7 +23,8 @@ public:
 
     // Launches the input thread, named "TextInterface".
     void start();
-    // Waits for the input thread; the program's main thread has nothing else to do.
+    // Waits for the input thread, which ends after the quit command and its outro; the program
+    // then shuts down in order and exits with status 0.
     void join();
 
     // One command line, exactly as read; false ends the front end (the quit command).
@@ -33,10 +34,6 @@ public:
     virtual void outro() = 0;
 
 protected:
-    // Ends the process once the front end has quit: flushes and exits with the status.
-    // Tests override it to let the input thread simply return.
-    virtual void exitProcess(int status);
-
     Engine& engine;
     Output& out;
 

@@ -36,6 +36,7 @@ constexpr const char* FEATURES[] = {
 };
 
 constexpr int MIN_TARGET = 200;
+constexpr int MIN_PLAN = 20;
 constexpr int64_t INT_MAX32 = std::numeric_limits<int32_t>::max();
 
 bool startsWith(const std::string& text, const char* prefix) {
@@ -227,6 +228,11 @@ void XBoardInterface::time(const std::string& line) {
         target = MIN_TARGET;
         max = 2 * MIN_TARGET;
     }
+    // With a clock nearly run out the floor above (or a period of a single move) would plan
+    // more than is left: never plan beyond half of the clock.
+    int64_t cap = std::max<int64_t>(t / 2, MIN_PLAN);
+    max = std::min(max, cap);
+    target = std::min(target, max);
     engine.setTargetTime(clampToInt(target));
     engine.setMaxTime(clampToInt(max));
 }

@@ -161,6 +161,16 @@ TEST(MoveGen, ValidityOfStoredMoves) {
     EXPECT_FALSE(Moves::isValid(0, board));
     EXPECT_FALSE(Moves::isValid(-1, board));
     EXPECT_FALSE(Moves::isValid(e2e4 | (1 << 28), board));
+    // A promotion field on a move that does not promote, or a pawn onto the last rank without one.
+    EXPECT_FALSE(Moves::isValid(e2e4 | (Pieces::WHITE_QUEEN << 20), board));
+    const Board seventh = boardOf("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_FALSE(Moves::isValid(Moves::make(Squares::B7, Squares::B8, Pieces::WHITE_PAWN), seventh));
+    EXPECT_FALSE(Moves::isValid(Moves::make(Squares::B7, Squares::B8, Pieces::WHITE_PAWN, 0, Pieces::WHITE_KING),
+                                seventh));
+    EXPECT_FALSE(Moves::isValid(Moves::make(Squares::B7, Squares::B8, Pieces::WHITE_PAWN, 0, Pieces::BLACK_QUEEN),
+                                seventh));
+    EXPECT_TRUE(Moves::isValid(Moves::make(Squares::B7, Squares::B8, Pieces::WHITE_PAWN, 0, Pieces::WHITE_KNIGHT),
+                               seventh));
 
     // The square passed over has become occupied.
     board = boardOf("4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1");

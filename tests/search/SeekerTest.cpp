@@ -245,6 +245,51 @@ TEST(SeekerTest, TheHardLimitStopsFiveMillisecondsEarly) {
     EXPECT_EQ(f.recorder.reports.back().getTime(), 0);
 }
 
+// A clock that jumps far past any limit after its first readings and keeps, at every late reading
+// that finds the search still running, a copy of the table: the last copy shows the table at the
+// moment the search stopped itself.
+struct StopWatch {
+    static inline std::atomic<int> readings{0};
+    static inline const Seeker* seeker = nullptr;
+    static inline const Table* table = nullptr;
+    static inline std::vector<int32_t> atStop;
+
+    static int64_t read() {
+        if (readings++ < 8) return 0;
+        if (!seeker->isStopped()) {
+            const int32_t* c = table->slotContents(0);
+            atStop.assign(c, c + 6 * table->getSlots());
+        }
+        return 1000000;
+    }
+};
+
+TEST(SeekerTest, AStoppedSearchStoresNothingItsAbandonedChildrenReturned) {
+    const Board board = boardOf("r1b1kbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 4");
+    Fixture f;
+    StopWatch::seeker = &f.seeker;
+    StopWatch::table = &f.table;
+    StopWatch::readings = 0;
+    f.seeker.setClock(&StopWatch::read);
+    f.seeker.search(board, 0, -1, 1000);
+    ASSERT_TRUE(f.seeker.isStopped());
+    ASSERT_EQ(StopWatch::atStop.size(), static_cast<std::size_t>(6 * f.table.getSlots()));
+    // Only quiescence values, which a stop does not cut short, may have been stored since.
+    int changed = 0;
+    for (int i = 0; i < f.table.getSlots(); ++i) {
+        const int32_t* now = f.table.slotContents(i);
+        const int32_t* then = StopWatch::atStop.data() + 6 * i;
+        for (int e = 0; e < 6; e += 3) {
+            if (now[e] == then[e] && now[e + 1] == then[e + 1] && now[e + 2] == then[e + 2]) continue;
+            // A first entry pushed into the second place by a new store is not a store of its own.
+            if (e == 3 && now[3] == then[0] && now[4] == then[1] && now[5] == then[2]) continue;
+            ++changed;
+            EXPECT_EQ(now[e + 1] >> 24, 0) << "slot " << i;
+        }
+    }
+    EXPECT_GT(changed, 0);
+}
+
 TEST(SeekerTest, NothingIsAllocatedAfterTheFirstIteration) {
     Fixture f;
     f.seeker.setStopOnMate(false);

@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Records what the input thread does, in order; "quit" ends it, and the process survives the end.
+// Records what the input thread does, in order; "quit" ends it.
 class RecordingInterface : public TextInterface {
 public:
     RecordingInterface(Engine& engine, Output& out, int fd) : TextInterface(engine, out, fd) {}
@@ -56,9 +56,6 @@ public:
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(20), [&] { return log.size() >= n; });
     }
-
-protected:
-    void exitProcess(int status) override { record("<exit " + std::to_string(status) + ">"); }
 
 private:
     void record(const std::string& event) {
@@ -123,7 +120,6 @@ TEST_F(TextInterfaceTest, BurstsAreCutIntoLinesAtEveryTerminator) {
         std::vector<std::string> expected = {"<intro>"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         expected.push_back("<outro>");
-        expected.push_back("<exit 0>");
         EXPECT_EQ(ui->events(), expected) << c.input;
     }
 }
@@ -140,7 +136,7 @@ TEST_F(TextInterfaceTest, PartialLineWaitsForItsTerminatorAndEnterAloneIsAnEmpty
     send("quit\n");
     ui->join();
     EXPECT_EQ(ui->events(),
-              (std::vector<std::string>{"<intro>", "ping", "", "quit", "<outro>", "<exit 0>"}));
+              (std::vector<std::string>{"<intro>", "ping", "", "quit", "<outro>"}));
 }
 
 TEST_F(TextInterfaceTest, PastedLinesAreHandledOnePerCycle) {
@@ -148,7 +144,7 @@ TEST_F(TextInterfaceTest, PastedLinesAreHandledOnePerCycle) {
     ui->start();
     ui->join();
     std::vector<Clock::time_point> at = ui->times();
-    ASSERT_EQ(at.size(), 7u);
+    ASSERT_EQ(at.size(), 6u);
     for (size_t i = 2; i <= 4; ++i)
         EXPECT_GE(at[i] - at[i - 1], std::chrono::milliseconds(95)) << "line " << i;
 }
@@ -169,8 +165,8 @@ TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {
     fds[1] = fresh[1];
     send("\nquit\n");
     ui->join();
-    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "unterminated", "quit", "<outro>",
-                                                      "<exit 0>"}));
+    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "unterminated", "quit",
+                                                      "<outro>"}));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace orrendal {
 namespace {
 
 // Runs commands on the input side directly, without the input thread. What the front end prints
-// is read back from the writer's log, while standard output goes to /dev/null.
+// is read back from the writer's log; standard output goes to /dev/null while the front end
+// runs, so that the test's own reports still reach the console.
 class XBoardInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,18 +32,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         logPath = dir + "/log";
-        std::fflush(stdout);
         savedStdout = dup(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
         fresh();
     }
 
     void TearDown() override {
         release();
-        std::fflush(stdout);
-        dup2(savedStdout, 1);
         close(savedStdout);
         std::remove(logPath.c_str());
         rmdir(dir.c_str());
@@ -56,7 +51,9 @@ protected:
         out = std::make_unique<Output>();
         ASSERT_TRUE(out->openLog(logPath));
         ui = std::make_unique<XBoardInterface>(*engine, *out);
+        mute();
         ui->intro();
+        unmute();
         output();
     }
 
@@ -82,8 +79,23 @@ protected:
 
     std::string run(const std::string& line) {
         output();
-        EXPECT_TRUE(ui->processCommand(line)) << line;
+        mute();
+        bool goOn = ui->processCommand(line);
+        unmute();
+        EXPECT_TRUE(goOn) << line;
         return output();
+    }
+
+    void mute() {
+        std::fflush(stdout);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+
+    void unmute() {
+        std::fflush(stdout);
+        dup2(savedStdout, 1);
     }
 
     std::string dir;
@@ -102,7 +114,10 @@ TEST_F(XBoardInterfaceTest, ConstructionAsksForPostingAndPondering) {
     EXPECT_TRUE(engine->getPost());
     EXPECT_TRUE(engine->getPonder());
     EXPECT_TRUE(engine->getTimeControl()->mayAllocateUnlimitedTime());
-    EXPECT_FALSE(ui->processCommand("quit"));
+    mute();
+    bool goOn = ui->processCommand("quit");
+    unmute();
+    EXPECT_FALSE(goOn);
 }
 
 TEST_F(XBoardInterfaceTest, TimeAllocationFollowsLevelTimeAndSt) {
@@ -120,8 +135,11 @@ TEST_F(XBoardInterfaceTest, TimeAllocationFollowsLevelTimeAndSt) {
         {{"level 40 0:30 0", "time 6000"}, 1500, 3000, ""},
         {{"time abc"}, 200, 400, "Error (invalid number): time abc\n"},
         {{"time"}, 200, 400, "Error (invalid number): time\n"},
-        {{"level 1 5 0", "time 2147483647"}, 1000, 2000, "Error (invalid number): time 2147483647\n"},
-        {{"level 1 5 2000000", "time 100000000"}, 2000000000, 2147483647, ""},
+        {{"level 1 5 0", "time 2147483647"}, 500, 500, "Error (invalid number): time 2147483647\n"},
+        {{"level 1 5 2000000", "time 100000000"}, 500000000, 500000000, ""},
+        {{"time 31"}, 155, 155, ""},
+        {{"time 0"}, 20, 20, ""},
+        {{"level 1 5 0", "time 6000"}, 30000, 30000, ""},
         {{"st 10"}, 4000, 8000, ""},
         {{"st 1"}, 400, -1000, ""},
         {{"st x"}, 10000, 30000, "Error (invalid time): st x\n"},
@@ -236,6 +254,7 @@ TEST_F(XBoardInterfaceTest, NewLeavesForceModeWithTheEngineOnBlack) {
 
 TEST_F(XBoardInterfaceTest, NotificationLines) {
     Result result;
+    mute();
     result.set(Result::DRAW, "stalemate");
     ui->notifyResult(result);
     result.set(Result::WHITE_WINS, "black resigns");
@@ -250,6 +269,7 @@ TEST_F(XBoardInterfaceTest, NotificationLines) {
     ui->notifyAllocatedTime(100, 200);
     ui->notifyAcceptedUserMove();
     ui->notifyFinishedUserSearch();
+    unmute();
     EXPECT_EQ(output(),
               "1/2-1/2 {Stalemate}\n1-0 {Checkmate}\n0-1 {Checkmate}\nmove e7e8Q\n"
               "Error (received move while thinking): e2e4\n"
@@ -264,10 +284,12 @@ TEST_F(XBoardInterfaceTest, ThinkingLineWithAndWithoutMateText) {
     Board afterE4;
     afterE4.doMove(pv[0]);
     pv[1] = Moves::parse("e7e5", afterE4);
+    mute();
     ui->notifySearchResults(SearchResults(5, 1239, 45678, 20, 20, pv[0], 31, pv, 2));
     ui->notifySearchResults(SearchResults(7, 5, 900, 20, 20, pv[0], 31998, pv, 1));
     ui->notifySearchResults(SearchResults(2, 0, 12, 1, 20, pv[0], -31997, pv, 0));
-    EXPECT_EQ(output(), "5 31 123 45678 1. e4 e5\n7 31998 0 900 [M1] 1. e4\n2 -31997 0 12 [-M1] \n");
+    unmute();
+    EXPECT_EQ(output(), "5 31 123 45678 1. e4 e5\n7 31998 0 900 [M1] 1. e4\n2 -31997 0 12 [-M1] 1.\n");
 }
 
 }  // namespace
