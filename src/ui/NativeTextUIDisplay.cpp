@@ -21,7 +21,10 @@ void NativeTextUI::intro() {
     // support never sees the escape sequences.
     out.println(Text::USE_ANSI.load() ? Orrendal::HEADER : "Orrendal 0.2.39\n");
     out.print("table: " + Text::chunk(engine.getTableSizeInSlots()) + " slots ");
-    out.println("(" + Text::toSuffix(engine.getTableSizeInBytes(), 1024, 10) + "B) ");
+    std::string bytes = "(";
+    bytes += Text::toSuffix(engine.getTableSizeInBytes(), 1024, 10);
+    bytes += "B) ";
+    out.println(bytes);
     out.println();
     out.println("enter 'help' for a list of available commands");
     out.println();
@@ -51,7 +54,12 @@ void NativeTextUI::prompt() {
 
 void NativeTextUI::showTimeControl() {
     auto tc = engine.getTimeControl();
-    out.println("\n" + tc->getName() + " " + tc->toString() + "\n");
+    std::string title = "\n";
+    title += tc->getName();
+    title += ' ';
+    title += tc->toString();
+    title += '\n';
+    out.println(title);
     for (int side = 0; side < 2; ++side) {
         out.print(std::string(colourName(side)) + "'s clock: " +
                   Text::time(tc->getTimeLeft(side), false));
