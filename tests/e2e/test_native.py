@@ -278,6 +278,31 @@ class FixedSessions(unittest.TestCase):
         self.assertNotIn(ESC, out)
 
 
+class PlaySessions(unittest.TestCase):
+    def test_engine_reply_hint_undo_and_user_search(self):
+        s = Session(["-T", "-a"])
+        s.send("sd 3", "e4")
+        s.wait_for(r"my move is (\S+)\n\n(.*\n){19}\n\d+:\d\d white> $")
+        reply = re.search(r"my move is (\S+)\n", s.text()).group(1)
+        mark = len(s.text())
+        s.send("hint", "undo 2")
+        s.wait_for(r"undone 2 half moves:\n\n(.*\n){19}\n\n\d+:\d\d white> $", start=mark)
+        s.send("force", "s")
+        # A user search shorter than the posting delay still ends with its last iteration.
+        s.wait_for(r"entered force mode\n\n\d+:\d\d white> \n 3 >>> .*\n1\. .*\n\n\d+:\d\d white> $",
+                   start=mark)
+        s.send("!")
+        s.wait_for(r"engine is not doing a user search \?!\n\n\d+:\d\d white> $", start=mark)
+        status, out, err = s.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(err, b"")
+        after = out[mark:]
+        self.assertRegex(after, r"^(my hint is \S+|no hint available)\n\n\d+:\d\d white> ")
+        self.assertIn("\n" + board(START_FEN, "w", False) + "\n", after)
+        self.assertNotIn(reply + " refused", out)
+        self.assertNotIn(ESC, out)
+
+
 class DemoSessions(unittest.TestCase):
     def demo(self, ansi):
         # Black has one move, Kb8, and white then mates with Rh8.

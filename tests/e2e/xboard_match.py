@@ -79,7 +79,8 @@ def play(orrendal, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args=(), 
         if own:
             shutil.rmtree(workdir, ignore_errors=True)
     problems = [line for line in log if BAD_REPLY.match(line)]
-    problems += [line for line in console.splitlines() if SANITIZER.search(line)]
+    # A sanitizer report reaches either xboard's console or, through the engine's pipe, its log.
+    problems += [line for line in console.splitlines() + log if SANITIZER.search(line)]
     for game in played:
         game["legal"] = game["result"] in LEGAL_RESULTS and not BAD_REASON.search(game["reason"])
     return {"games": played, "problems": problems, "console": console,
