@@ -27,7 +27,7 @@ public:
     void outro() override;
 
     void showHelp();
-    void setTimeControl(const std::string& spec);
+    void setTimeControl(const std::string& text);
     void setEngineToPlay(const std::string& side);
     void prompt();
     void showTimeControl();

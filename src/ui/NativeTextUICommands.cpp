@@ -467,12 +467,12 @@ void NativeTextUI::resizeTable(const std::string& argument) {
     out.println();
 }
 
-void NativeTextUI::setTimeControl(const std::string& spec) {
+void NativeTextUI::setTimeControl(const std::string& text) {
     try {
-        auto tc = TimeControl::createInstance(spec);
-        std::string text = cat({tc->getName(), " ", tc->toString()});
+        auto tc = TimeControl::createInstance(text);
+        std::string shown = cat({tc->getName(), " ", tc->toString()});
         engine.setTimeControl(std::move(tc));
-        out.println(cat({"set time control: ", text}));
+        out.println(cat({"set time control: ", shown}));
     } catch (const std::exception& e) {
         out.println(cat({"time control invalid: ", e.what()}));
     }
