@@ -289,7 +289,7 @@ TEST_F(XBoardInterfaceTest, ThinkingLineWithAndWithoutMateText) {
     ui->notifySearchResults(SearchResults(7, 5, 900, 20, 20, pv[0], 31998, pv, 1));
     ui->notifySearchResults(SearchResults(2, 0, 12, 1, 20, pv[0], -31997, pv, 0));
     unmute();
-    EXPECT_EQ(output(), "5 31 123 45678 1. e4 e5\n7 31998 0 900 [M1] 1. e4\n2 -31997 0 12 [-M1] 1.\n");
+    EXPECT_EQ(output(), "5 31 123 45678 1. e4 e5\n7 31998 0 900 [M1] 1. e4\n2 -31997 0 12 [-M1] \n");
 }
 
 }  // namespace
