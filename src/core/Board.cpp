@@ -10,7 +10,7 @@
 
 namespace orrendal {
 
-Board::Board() { setPosition(Position::INITIAL); }
+Board::Board() { setPosition(Position::initial()); }
 
 Board::Board(const Board& other) {
     copyMenFrom(other);

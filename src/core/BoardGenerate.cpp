@@ -276,6 +276,26 @@ int evasions(const Board& b, int32_t* list, int n) {
     return n;
 }
 
+// The own men that stand alone between the own king and an enemy slider on its line.
+template <int S>
+uint64_t pinnedMen(const Board& b) {
+    using O = Own<S>;
+    const int k = O::kingSq(b);
+    const uint64_t straight = S == WHITE ? b.blackRooks | b.blackQueens : b.whiteRooks | b.whiteQueens;
+    const uint64_t diagonal = S == WHITE ? b.blackBishops | b.blackQueens : b.whiteBishops | b.whiteQueens;
+    // Index 0 is the line with nothing on it.
+    uint64_t snipers = ((Bitboards::RANK_SLIDES[k << 6] | Bitboards::FILE_SLIDES[k << 6]) & straight) |
+                       ((Bitboards::DIA_UP_SLIDES[k << 6] | Bitboards::DIA_DOWN_SLIDES[k << 6]) & diagonal);
+    const uint64_t own = O::men(b);
+    uint64_t pinned = 0;
+    while (snipers) {
+        const int s = popFirst(snipers);
+        const uint64_t between = Squares::BETWEEN[(k << 6) | s] & b.pieces;
+        if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
+    }
+    return pinned;
+}
+
 }  // namespace
 
 int Board::generateCaptures(int32_t* list, int start) const {
@@ -296,20 +316,40 @@ int Board::generateCheckEvasions(int32_t* list, int start) const {
 }
 
 int Board::generateLegalMoves(int32_t* list, int start) {
-    int end;
     if (isChecked()) {
-        end = generateCheckEvasions(list, start);
-    } else {
-        end = generateCaptures(list, start);
-        end = generateNonCaptures(list, end);
-    }
-    for (int i = start; i < end;) {
-        if (doMove(list[i])) {
-            undoMove();
-            ++i;
-        } else {
-            list[i] = list[--end];
+        int end = generateCheckEvasions(list, start);
+        for (int i = start; i < end;) {
+            if (doMove(list[i])) {
+                undoMove();
+                ++i;
+            } else {
+                list[i] = list[--end];
+            }
         }
+        return end;
+    }
+    int end = generateCaptures(list, start);
+    end = generateNonCaptures(list, end);
+    // Out of check, the make operation refuses an ordinary move exactly when its man is pinned and
+    // leaves the pin line; that answer is known without making the move. King moves, castling and
+    // en passant are left to the make operation.
+    const int king = state->side == WHITE ? whiteKingSq : blackKingSq;
+    const uint64_t pinned = state->side == WHITE ? pinnedMen<WHITE>(*this) : pinnedMen<BLACK>(*this);
+    for (int i = start; i < end;) {
+        const int32_t move = list[i];
+        const int from = Moves::getFrom(move);
+        bool legal;
+        if ((move & (MOVE_CASTLE | MOVE_EN_PASSANT)) || from == king) {
+            legal = doMove(move);
+            if (legal) undoMove();
+        } else {
+            legal = !(pinned & Bitboards::BIT[from]) ||
+                    Squares::DIR_4[(from << 6) | Moves::getTo(move)] == Squares::DIR_4[(king << 6) | from];
+        }
+        if (legal)
+            ++i;
+        else
+            list[i] = list[--end];
     }
     return end;
 }

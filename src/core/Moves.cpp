@@ -47,9 +47,25 @@ bool attackedByOpponent(const Board& b, int sq) {
 }  // namespace
 
 bool Moves::isValid(int32_t move, const Board& board) {
-    // Only the 26 bits of a word can come from a generator; a word with no man behind it would make
-    // the board move nothing.
-    if (move <= 0 || (move >> 26) != 0 || getPiece(move) == 0) return false;
+    // Beyond the position tests, refuse what no generator writes and the make operation cannot
+    // take: stray high bits, no man, a king taken, a promotion that is not a pawn's step onto its
+    // last rank (or such a step without one), an en-passant word that takes anything but a pawn.
+    if (move <= 0 || (move >> 26) != 0) return false;
+    const int code = getPiece(move);
+    const int captured = getCaptured(move);
+    if (code == Pieces::EMPTY || (captured & 7) == Pieces::KING) return false;
+    const int side = code >> 3;
+    const bool pawnOntoLastRank = Pieces::isPawn(code) && (getTo(move) >> 3) == (side == WHITE ? 7 : 0);
+    const int promotion = getPromotion(move);
+    if (promotion == Pieces::EMPTY) {
+        if (pawnOntoLastRank) return false;
+    } else {
+        const int type = promotion & 7;
+        if (!pawnOntoLastRank || (promotion >> 3) != side ||
+            !(type == Pieces::KNIGHT || type == Pieces::BISHOP || type == Pieces::ROOK || type == Pieces::QUEEN))
+            return false;
+    }
+    if (isEnPassant(move) && captured != Pieces::color(side ^ 1, Pieces::PAWN)) return false;
     return isValidWord(move, board);
 }
 

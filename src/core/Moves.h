@@ -1,4 +1,4 @@
-// The 32-bit move word every part of the engine passes around, its validity tests and its notation.
+// The 32-bit move word that every subsystem stores and passes, its validity tests and its notation.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ class Board;
 // Bits 0-5 to, 6-11 from, 12-15 moving piece, 16-19 captured piece, 20-23 promotion piece.
 inline constexpr int32_t MOVE_CASTLE = 0x1000000;
 inline constexpr int32_t MOVE_EN_PASSANT = 0x2000000;
-// The rook's part of a castling move is implied by the king's squares.
+// A castling word names the king's squares; the rook's move is implied.
 inline constexpr int32_t CASTLE_WHITE_KING_SIDE = 0x1003106;
 inline constexpr int32_t CASTLE_WHITE_QUEEN_SIDE = 0x1003102;
 inline constexpr int32_t CASTLE_BLACK_KING_SIDE = 0x100BF3E;

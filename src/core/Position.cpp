@@ -120,11 +120,17 @@ void appendMoves(std::string& s, const char* opcode, const std::vector<std::stri
 
 }  // namespace
 
-const Position Position::INITIAL = [] {
-    Position p = fromText(INITIAL_FEN);
-    ticker = 0;
-    return p;
-}();
+const Position& Position::initial() {
+    // Read before main starts; numbering restarts so that the first position made afterwards is 1.
+    static const Position start = [] {
+        Position p = fromText(INITIAL_FEN);
+        ticker = 0;
+        return p;
+    }();
+    return start;
+}
+
+const Position& Position::INITIAL = Position::initial();
 
 Position::Position() : number(++ticker) {}
 

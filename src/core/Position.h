@@ -39,7 +39,10 @@ public:
     // than one thread.
     static inline std::atomic<int> ticker{0};
 
-    static const Position INITIAL;
+    // The start position; INITIAL refers to initial(), which is safe to call during static
+    // initialisation of other sources as well.
+    static const Position& INITIAL;
+    static const Position& initial();
     static constexpr const char* INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
     // An empty position; takes the next number from the ticker.

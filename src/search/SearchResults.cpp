@@ -26,16 +26,26 @@ SearchResults::SearchResults(int depth, int64_t time, int64_t nodes, int movesDo
 }
 
 std::string SearchResults::toString(Board& board) const {
+    // Built by appending: GCC 12 warns falsely about literal + string concatenations at -O3.
     std::string s = rightAligned(std::to_string(depth), 2);
     if (isPlyCompleted()) {
         s += " >>>       ";
     } else {
-        s += "  " + rightAligned("(" + std::to_string(movesDone) + "/" + std::to_string(movesTotal) + ")", 9);
+        std::string progress = "(";
+        progress += std::to_string(movesDone);
+        progress += "/";
+        progress += std::to_string(movesTotal);
+        progress += ")";
+        s += "  ";
+        s += rightAligned(progress, 9);
     }
     s += rightAligned(Text::time(time, true), 12);
     s += rightAligned(Text::chunk(nodes), 18);
     s += rightAligned(Scores::toString(score), 12);
-    s += rightAligned("(" + Text::chunk(getSpeed()) + "/s)", 20);
+    std::string speed = "(";
+    speed += Text::chunk(getSpeed());
+    speed += "/s)";
+    s += rightAligned(speed, 20);
     s += "\n";
     s += Text::applyLineBreaks(Moves::toPvString(std::span<const int32_t>(pv.data(), pvLength), board, true), 79);
     return s;

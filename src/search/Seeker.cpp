@@ -54,8 +54,6 @@ std::string Seeker::toString() const {
 
 int Seeker::drawScore() const { return -(board->state->score / 30); }
 
-int Seeker::currentPly() const { return board->state->ply - rootPly; }
-
 void Seeker::report(int depth, int movesDone, int move, int score) {
     pv.extend(*board, table);
     const SearchResults results(depth, clock() - searchStartMillis, getNodes(), movesDone,

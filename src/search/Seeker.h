@@ -72,7 +72,6 @@ private:
     int qs(int alpha, int beta);
     void report(int depth, int movesDone, int move, int score);
     int drawScore() const;
-    int currentPly() const;
 
     static void bump(std::atomic<int64_t>& counter) {
         counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

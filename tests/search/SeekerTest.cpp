@@ -152,19 +152,30 @@ TEST(SeekerTest, GivingARookForStalemateOrPerpetualCheckIsFound) {
     EXPECT_LT(f.recorder.lastCompleted().getScore(), 60);
 }
 
+std::atomic<int64_t> ticks{0};
+// A clock that advances by one millisecond at every reading: searches under it are deterministic.
+int64_t tickingClock() { return ticks++; }
+
 TEST(SeekerTest, IterationsFollowTheDepthLimit) {
-    for (int maxDepth : {0, 65}) {
+    const Board board = boardOf("8/8/8/3k4/8/3K4/3P4/8 w - - 0 1");
+    std::vector<int> depths;
+    for (int maxDepth : {0, 64, 65, 6}) {
         Fixture f;
-        Board board = boardOf("8/8/8/3k4/8/3K4/3P4/8 w - - 0 1");
-        f.seeker.search(board, maxDepth, 5, 5000);
-        EXPECT_GE(f.recorder.lastCompleted().getDepth(), 2) << maxDepth;
+        f.seeker.setClock(&tickingClock);
+        ticks = 0;
+        f.seeker.search(board, maxDepth, 150, -1);
+        depths.push_back(f.recorder.lastCompleted().getDepth());
     }
+    EXPECT_GT(depths[0], 6);
+    EXPECT_EQ(depths[1], depths[0]);
+    EXPECT_EQ(depths[2], depths[0]);
+    EXPECT_EQ(depths[3], 6);
+
     Fixture f;
-    Board board = boardOf(Position::INITIAL_FEN);
     f.seeker.search(board, 1, -1, -1);
     EXPECT_EQ(f.recorder.reports.back().getDepth(), 1);
-    EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 20);
     EXPECT_TRUE(f.recorder.reports.back().isPlyCompleted());
+    EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 4);
 }
 
 TEST(SeekerTest, AStopSetBeforeTheSearchIsKeptWhenAsked) {
@@ -232,6 +243,51 @@ TEST(SeekerTest, TheHardLimitStopsFiveMillisecondsEarly) {
     EXPECT_EQ(f.recorder.finishedCalls, 1);
     EXPECT_LT(f.recorder.reports.back().getMovesDone(), f.recorder.reports.back().getMovesTotal());
     EXPECT_EQ(f.recorder.reports.back().getTime(), 0);
+}
+
+// A clock that jumps far past any limit after its first readings and keeps, at every late reading
+// that finds the search still running, a copy of the table: the last copy shows the table at the
+// moment the search stopped itself.
+struct StopWatch {
+    static inline std::atomic<int> readings{0};
+    static inline const Seeker* seeker = nullptr;
+    static inline const Table* table = nullptr;
+    static inline std::vector<int32_t> atStop;
+
+    static int64_t read() {
+        if (readings++ < 8) return 0;
+        if (!seeker->isStopped()) {
+            const int32_t* c = table->slotContents(0);
+            atStop.assign(c, c + 6 * table->getSlots());
+        }
+        return 1000000;
+    }
+};
+
+TEST(SeekerTest, AStoppedSearchStoresNothingItsAbandonedChildrenReturned) {
+    const Board board = boardOf("r1b1kbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 4");
+    Fixture f;
+    StopWatch::seeker = &f.seeker;
+    StopWatch::table = &f.table;
+    StopWatch::readings = 0;
+    f.seeker.setClock(&StopWatch::read);
+    f.seeker.search(board, 0, -1, 1000);
+    ASSERT_TRUE(f.seeker.isStopped());
+    ASSERT_EQ(StopWatch::atStop.size(), static_cast<std::size_t>(6 * f.table.getSlots()));
+    // Only quiescence values, which a stop does not cut short, may have been stored since.
+    int changed = 0;
+    for (int i = 0; i < f.table.getSlots(); ++i) {
+        const int32_t* now = f.table.slotContents(i);
+        const int32_t* then = StopWatch::atStop.data() + 6 * i;
+        for (int e = 0; e < 6; e += 3) {
+            if (now[e] == then[e] && now[e + 1] == then[e + 1] && now[e + 2] == then[e + 2]) continue;
+            // A first entry pushed into the second place by a new store is not a store of its own.
+            if (e == 3 && now[3] == then[0] && now[4] == then[1] && now[5] == then[2]) continue;
+            ++changed;
+            EXPECT_EQ(now[e + 1] >> 24, 0) << "slot " << i;
+        }
+    }
+    EXPECT_GT(changed, 0);
 }
 
 TEST(SeekerTest, NothingIsAllocatedAfterTheFirstIteration) {
