@@ -1,7 +1,6 @@
 // The one controller between the front ends and the board, game, searcher and clocks.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -30,7 +29,8 @@ namespace orrendal {
 // Operations are meant to be called from one front-end thread at a time; the engine's own
 // workers (searches, the engine's move, the clock watcher) run concurrently with it. The game
 // board and record are guarded by a mutex held only for short reads and changes, never while
-// a search is being stopped, and every text that plays moves is rendered on a private copy.
+// a search is being stopped; every text that plays moves is rendered on a private copy of
+// the board, or under that mutex.
 class Engine : public SearchObserver, public TimeControlListener {
 public:
     static inline const std::string NAME = "Orrendal 0.2.39";
