@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "search/SearchResults.h"
 #include "ui/TextInterface.h"
@@ -25,7 +27,7 @@ public:
     void outro() override;
 
     void showHelp();
-    void setTimeControl(const std::string& spec);
+    void setTimeControl(const std::string& text);
     void setEngineToPlay(const std::string& side);
     void prompt();
     void showTimeControl();
@@ -56,6 +58,8 @@ private:
     void undoCommand(const std::string& line, int index, bool fullMoves);
     void redoCommand(const std::string& line, int index);
     std::optional<SearchResults> takeLcsr() const;
+    // Joins texts in one allocation; also keeps GCC 12 from misreading "literal" + temporary.
+    static std::string cat(std::initializer_list<std::string_view> parts);
 
     // The notifications run on the engine's threads while the input thread reads these.
     std::atomic<int> postSeconds{2};

@@ -123,6 +123,15 @@ constexpr std::array<HelpRow, 44> HELP_ROWS{{
 
 NativeTextUI::NativeTextUI(Engine& engine, Output& out) : TextInterface(engine, out) {}
 
+std::string NativeTextUI::cat(std::initializer_list<std::string_view> parts) {
+    size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
 bool NativeTextUI::processCommand(const std::string& rawLine) {
     size_t begin = 0;
     size_t end = rawLine.size();
@@ -181,11 +190,11 @@ bool NativeTextUI::runCommand(const std::string& line) {
         engine.setPonder(ponderBeforeDemo.load());
         out.println("game has already ended");
     } else if (line == "board" || line == "bd" || line == "b") {
-        out.print("\n" + engine.getBoardString());
+        out.print(cat({"\n", engine.getBoardString()}));
     } else if (line == "ansi") {
         bool on = !Text::USE_ANSI.load();
         Text::USE_ANSI.store(on);
-        out.println("ANSI sequences: " + onOff(on));
+        out.println(cat({"ANSI sequences: ", onOff(on)}));
     } else if (line == "cleartable" || line == "clear") {
         if (engine.getForce()) {
             engine.clearTable();
@@ -194,7 +203,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
             out.println("only allowed in force mode");
         }
     } else if (line == "pgn") {
-        out.println("\n" + engine.getGameDesc());
+        out.println(cat({"\n", engine.getGameDesc()}));
     } else if (line == "help" || line == "h") {
         showHelp();
     } else if (startsWith(line, "tc")) {
@@ -207,7 +216,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
         auto value = intArgument(line, 7);
         if (value) {
             engine.setResigns(*value);
-            out.println("set resign to " + std::to_string(engine.getResigns()));
+            out.println(cat({"set resign to ", std::to_string(engine.getResigns())}));
         } else {
             out.println("invalid resign value given");
         }
@@ -220,28 +229,28 @@ bool NativeTextUI::runCommand(const std::string& line) {
     } else if (line == "showtime") {
         bool on = !showTime.load();
         showTime.store(on);
-        out.println("showing time:" + onOff(on));
+        out.println(cat({"showing time:", onOff(on)}));
     } else if (line == "new") {
         engine.newGame();
-        out.print("\n" + engine.getBoardString());
+        out.print(cat({"\n", engine.getBoardString()}));
     } else if (startsWith(line, "maxdepth") || startsWith(line, "sd")) {
         auto depth = intArgument(line, line[0] == 's' ? 3 : 9);
         if (depth) {
             engine.setMaxDepth(*depth);
-            out.println("maximum depth set to " + std::to_string(engine.getMaxDepth()));
+            out.println(cat({"maximum depth set to ", std::to_string(engine.getMaxDepth())}));
         } else {
             out.println("invalid depth given");
         }
     } else if (line == "stoponmate") {
         bool on = !engine.getStopOnMate();
         engine.setStopOnMate(on);
-        out.println("stop on mate: " + onOff(on));
+        out.println(cat({"stop on mate: ", onOff(on)}));
     } else if (startsWith(line, "maxtime") || startsWith(line, "st")) {
         size_t index = line[0] == 's' ? 3 : 8;
         auto millis = secondsArgument(line, index);
         if (millis) {
             engine.setMaxTime(*millis);
-            out.println("maximum time set to " + std::to_string(*millis / 1000) + " s");
+            out.println(cat({"maximum time set to ", std::to_string(*millis / 1000), " s"}));
         } else {
             out.println("invalid time given");
         }
@@ -250,34 +259,34 @@ bool NativeTextUI::runCommand(const std::string& line) {
         auto millis = secondsArgument(line, index);
         if (millis) {
             engine.setTargetTime(*millis);
-            out.println("target time set to " + std::to_string(*millis / 1000) + " s");
+            out.println(cat({"target time set to ", std::to_string(*millis / 1000), " s"}));
         } else {
             out.println("invalid time given");
         }
     } else if (line == "info") {
-        out.println("force mode:   " + trueFalse(engine.getForce()));
-        out.println("idle:         " + trueFalse(engine.isIdle()));
-        out.println("playing:      " + trueFalse(engine.isPlaying()));
-        out.println("pondering:    " + trueFalse(engine.isPondering()));
-        out.println("searching:    " + trueFalse(engine.isSearching()));
-        out.println("thinking:     " + trueFalse(engine.isThinking()));
-        out.println("user's turn:  " + trueFalse(engine.isUsersTurn()));
+        out.println(cat({"force mode:   ", trueFalse(engine.getForce())}));
+        out.println(cat({"idle:         ", trueFalse(engine.isIdle())}));
+        out.println(cat({"playing:      ", trueFalse(engine.isPlaying())}));
+        out.println(cat({"pondering:    ", trueFalse(engine.isPondering())}));
+        out.println(cat({"searching:    ", trueFalse(engine.isSearching())}));
+        out.println(cat({"thinking:     ", trueFalse(engine.isThinking())}));
+        out.println(cat({"user's turn:  ", trueFalse(engine.isUsersTurn())}));
     } else if (line == "playother") {
         if (!engine.playOther()) out.println("cannot be applied at the moment");
     } else if (line == "ponder") {
         engine.setPonder(!engine.getPonder());
-        out.println("pondering: " + onOff(engine.getPonder()));
+        out.println(cat({"pondering: ", onOff(engine.getPonder())}));
     } else if (startsWith(line, "post")) {
         if (line.size() < 6) {
             bool on = !engine.getPost();
             engine.setPost(on);
-            out.println("show thinking: " + onOff(on));
+            out.println(cat({"show thinking: ", onOff(on)}));
         } else {
             auto seconds = intArgument(line, 5);
             if (seconds) {
                 postSeconds.store(*seconds);
                 engine.setPost(true);
-                out.println("show thinking: on (delayed " + std::to_string(*seconds) + "s)");
+                out.println(cat({"show thinking: on (delayed ", std::to_string(*seconds), "s)"}));
             } else {
                 out.println("invalid number of seconds");
             }
@@ -285,18 +294,18 @@ bool NativeTextUI::runCommand(const std::string& line) {
     } else if (line == "hint") {
         auto hint = engine.getHint();
         if (hint) {
-            out.println("my hint is " + Text::toBold(*hint));
+            out.println(cat({"my hint is ", Text::toBold(*hint)}));
         } else {
             out.println("no hint available");
         }
     } else if (line == "showalloc") {
         bool on = !showAlloc.load();
         showAlloc.store(on);
-        out.println("show allocated time: " + onOff(on));
+        out.println(cat({"show allocated time: ", onOff(on)}));
     } else if (line == "showponder") {
         bool on = !showPonder.load();
         showPonder.store(on);
-        out.println("show pondering info: " + onOff(on));
+        out.println(cat({"show pondering info: ", onOff(on)}));
     } else if (line == "search" || line == "s") {
         engine.enterForceMode();
         {
@@ -312,13 +321,13 @@ bool NativeTextUI::runCommand(const std::string& line) {
         try {
             // A missing position is handed on as empty text, so the reader names the fault.
             engine.setPosition(line.size() > index ? line.substr(index) : std::string());
-            out.print("\n" + engine.getBoardString());
+            out.print(cat({"\n", engine.getBoardString()}));
         } catch (const std::exception& e) {
-            out.println(std::string("cannot setup position: ") + e.what());
+            out.println(cat({"cannot setup position: ", e.what()}));
         }
     } else if (line == "flip") {
         engine.flipBoard();
-        out.print("\n" + engine.getBoardString());
+        out.print(cat({"\n", engine.getBoardString()}));
     } else if (startsWith(line, "table")) {
         if (line.size() < 7) {
             out.println("you must specify a table size in slots");
@@ -339,7 +348,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
             out.println("you have not given the user any name");
         } else if (engine.isUsersTurn()) {
             engine.setUserName(line.substr(5));
-            out.println("\n" + engine.getGameDesc());
+            out.println(cat({"\n", engine.getGameDesc()}));
         } else {
             out.println("you may not set name of the engine");
         }
@@ -357,7 +366,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
         try {
             if (line.size() <= 6) throw std::invalid_argument("no round given");
             engine.setRound(line.substr(6));
-            out.println("\n" + engine.getGameDesc());
+            out.println(cat({"\n", engine.getGameDesc()}));
         } catch (const std::exception&) {
             out.println("no round given/round invalid");
         }
@@ -366,14 +375,14 @@ bool NativeTextUI::runCommand(const std::string& line) {
             out.println("no event given");
         } else {
             engine.setEvent(line.substr(6));
-            out.println("\n" + engine.getGameDesc());
+            out.println(cat({"\n", engine.getGameDesc()}));
         }
     } else if (startsWith(line, "site")) {
         if (line.size() <= 5) {
             out.println("no site given");
         } else {
             engine.setSite(line.substr(5));
-            out.println("\n" + engine.getGameDesc());
+            out.println(cat({"\n", engine.getGameDesc()}));
         }
     } else if (startsWith(line, "undo") || startsWith(line, "u ")) {
         undoCommand(line, line[1] == ' ' ? 2 : 5, false);
@@ -384,11 +393,11 @@ bool NativeTextUI::runCommand(const std::string& line) {
     } else if (line == "null") {
         bool on = !engine.getDoNull();
         engine.setDoNull(on);
-        out.println("null move pruning: " + onOff(on));
+        out.println(cat({"null move pruning: ", onOff(on)}));
     } else if (line == "futile") {
         bool on = !engine.getDoFutile();
         engine.setDoFutile(on);
-        out.println("futiliy pruning: " + onOff(on));
+        out.println(cat({"futiliy pruning: ", onOff(on)}));
     } else if (Moves::looksLikeAMove(line)) {
         // An accepted move that hands the turn to the engine is answered by the engine's move,
         // whose display brings the prompt back; checking the engine's state instead would race
@@ -396,7 +405,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
         bool accepted = engine.makeUserMove(line);
         if (accepted && !engine.getForce() && engine.isPlaying()) return false;
     } else {
-        out.println("unknown command: " + line);
+        out.println(cat({"unknown command: ", line}));
     }
     return true;
 }
@@ -412,10 +421,10 @@ void NativeTextUI::undoCommand(const std::string& line, int index, bool fullMove
     if (fullMoves) {
         int64_t plies = std::min<int64_t>(int64_t{*count} * 2, std::numeric_limits<int32_t>::max());
         int n = engine.undoPlies(static_cast<int32_t>(plies));
-        out.println("undone " + std::to_string(n / 2) + " full moves:\n");
+        out.println(cat({"undone ", std::to_string(n / 2), " full moves:\n"}));
     } else {
         int n = engine.undoPlies(*count);
-        out.println("undone " + std::to_string(n) + " half moves:\n");
+        out.println(cat({"undone ", std::to_string(n), " half moves:\n"}));
     }
     out.println(engine.getBoardString());
 }
@@ -428,7 +437,7 @@ void NativeTextUI::redoCommand(const std::string& line, int index) {
         return;
     }
     int n = engine.redoPlies(*count);
-    out.println("redone " + std::to_string(n) + " half moves:\n");
+    out.println(cat({"redone ", std::to_string(n), " half moves:\n"}));
     out.println(engine.getBoardString());
 }
 
@@ -447,25 +456,25 @@ void NativeTextUI::resizeTable(const std::string& argument) {
     try {
         engine.resizeTable(static_cast<int32_t>(size));
     } catch (const std::exception& e) {
-        out.println(std::string("could not resize table: ") + e.what());
+        out.println(cat({"could not resize table: ", e.what()}));
         return;
     }
     int64_t slots = engine.getTableSizeInSlots();
-    std::string text = "resized table to " + Text::chunk(slots) + " slots (" +
-                       Text::toSuffix2(engine.getTableSizeInBytes()) + "B) ";
+    std::string text = cat({"resized table to ", Text::chunk(slots), " slots (",
+                            Text::toSuffix2(engine.getTableSizeInBytes()), "B) "});
     if (slots != size) text += "[resized to fit into memory]";
     out.print(text);
     out.println();
 }
 
-void NativeTextUI::setTimeControl(const std::string& spec) {
+void NativeTextUI::setTimeControl(const std::string& text) {
     try {
-        auto tc = TimeControl::createInstance(spec);
-        std::string text = tc->getName() + " " + tc->toString();
+        auto tc = TimeControl::createInstance(text);
+        std::string shown = cat({tc->getName(), " ", tc->toString()});
         engine.setTimeControl(std::move(tc));
-        out.println("set time control: " + text);
+        out.println(cat({"set time control: ", shown}));
     } catch (const std::exception& e) {
-        out.println(std::string("time control invalid: ") + e.what());
+        out.println(cat({"time control invalid: ", e.what()}));
     }
 }
 
@@ -489,7 +498,8 @@ void NativeTextUI::showHelp() {
     for (size_t i = 0; i < HELP_ROWS.size(); ++i) {
         std::string syntax = HELP_ROWS[i].syntax;
         syntax.resize(18, ' ');
-        text += syntax + HELP_ROWS[i].description;
+        text += syntax;
+        text += HELP_ROWS[i].description;
         if (i + 1 < HELP_ROWS.size()) text += "\n";
     }
     out.println(text);

@@ -20,11 +20,8 @@ void NativeTextUI::intro() {
     // The banner is built before "-a" is read; rebuilt here so that a terminal without ANSI
     // support never sees the escape sequences.
     out.println(Text::USE_ANSI.load() ? Orrendal::HEADER : "Orrendal 0.2.39\n");
-    out.print("table: " + Text::chunk(engine.getTableSizeInSlots()) + " slots ");
-    std::string bytes = "(";
-    bytes += Text::toSuffix(engine.getTableSizeInBytes(), 1024, 10);
-    bytes += "B) ";
-    out.println(bytes);
+    out.print(cat({"table: ", Text::chunk(engine.getTableSizeInSlots()), " slots "}));
+    out.println(cat({"(", Text::toSuffix(engine.getTableSizeInBytes(), 1024, 10), "B) "}));
     out.println();
     out.println("enter 'help' for a list of available commands");
     out.println();
@@ -43,27 +40,21 @@ void NativeTextUI::prompt() {
         std::shared_ptr<TimeControl> tc = engine.getTimeControl();
         int user = plays == -1 ? side : (plays ^ 1);
         if (side != plays) {
-            text += Text::time(tc->getTimeLeft(user), false) + " ";
+            text += cat({Text::time(tc->getTimeLeft(user), false), " "});
         } else {
-            text += "(engine: " + Text::time(tc->getTimeLeft(user ^ 1), false) + ") ";
+            text += cat({"(engine: ", Text::time(tc->getTimeLeft(user ^ 1), false), ") "});
         }
     }
-    text += Text::toBold(std::string(colourName(side)) + "> ");
+    text += Text::toBold(cat({colourName(side), "> "}));
     out.print(text);
 }
 
 void NativeTextUI::showTimeControl() {
     auto tc = engine.getTimeControl();
-    std::string title = "\n";
-    title += tc->getName();
-    title += ' ';
-    title += tc->toString();
-    title += '\n';
-    out.println(title);
+    out.println(cat({"\n", tc->getName(), " ", tc->toString(), "\n"}));
     for (int side = 0; side < 2; ++side) {
-        out.print(std::string(colourName(side)) + "'s clock: " +
-                  Text::time(tc->getTimeLeft(side), false));
-        out.println(" (used " + Text::time(tc->getTimeUsed(side), false) + ")");
+        out.print(cat({colourName(side), "'s clock: ", Text::time(tc->getTimeLeft(side), false)}));
+        out.println(cat({" (used ", Text::time(tc->getTimeUsed(side), false), ")"}));
     }
 }
 
@@ -94,8 +85,8 @@ void NativeTextUI::notifyEngineMove(const std::string& san, const std::string&) 
     if (quit.load()) return;
     if (engine.getPost()) out.println();
     bool demoMove = demo.load();
-    if (demoMove) out.print(Text::toBold(std::string(colourName(engine.getSide() ^ 1)) + ": "));
-    out.println("my move is " + Text::toBold(san) + "\n");
+    if (demoMove) out.print(Text::toBold(cat({colourName(engine.getSide() ^ 1), ": "})));
+    out.println(cat({"my move is ", Text::toBold(san), "\n"}));
     out.println(engine.getBoardString());
     if (!demoMove) {
         prompt();
@@ -108,14 +99,14 @@ void NativeTextUI::notifyEngineMove(const std::string& san, const std::string&) 
 }
 
 void NativeTextUI::notifyResult(const Result& result) {
-    out.println("\nresult " + result.toString() + " {" + result.getReason() + "}\n");
+    out.println(cat({"\nresult ", result.toString(), " {", result.getReason(), "}\n"}));
     prompt();
     if (demo.exchange(false)) engine.setPonder(ponderBeforeDemo.load());
 }
 
 void NativeTextUI::notifyPonderingOn(const std::string& move) {
     if (!showPonder.load()) return;
-    out.println("[engine: pondering on " + Text::toBold(move) + "]");
+    out.println(cat({"[engine: pondering on ", Text::toBold(move), "]"}));
     prompt();
 }
 
@@ -124,7 +115,7 @@ void NativeTextUI::notifyNotYourTurn(const std::string&) {
 }
 
 void NativeTextUI::notifyIllegalMove(const std::string& move, const std::string& reason) {
-    out.println("'" + move + "' refused: " + reason);
+    out.println(cat({"'", move, "' refused: ", reason}));
 }
 
 void NativeTextUI::notifyCannotMoveGameOver(const std::string&) {
@@ -134,7 +125,7 @@ void NativeTextUI::notifyCannotMoveGameOver(const std::string&) {
 
 void NativeTextUI::notifyAllocatedTime(int32_t target, int32_t max) {
     if (!showAlloc.load()) return;
-    out.println("allocated (" + Text::time(target, true) + "/" + Text::time(max, true) + ")");
+    out.println(cat({"allocated (", Text::time(target, true), "/", Text::time(max, true), ")"}));
 }
 
 void NativeTextUI::notifyAcceptedUserMove() {}

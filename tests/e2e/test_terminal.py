@@ -23,7 +23,8 @@ class Terminal(unittest.TestCase):
         # A private server socket, so the test neither sees nor disturbs anyone's sessions.
         self.socket = ["-L", self.name]
         tmux(*self.socket, "-f", "/dev/null", "new-session", "-d", "-s", self.name, "-x", "100",
-             "-y", "60", e2elib.ARGS.orrendal + " -T")
+             "-y", "60", "sh", "-c", '"$0" -T; echo "exit status $?"; sleep 60',
+             e2elib.ARGS.orrendal)
 
     def tearDown(self):
         subprocess.run(["tmux"] + self.socket + ["kill-server"], stdout=subprocess.DEVNULL,
@@ -66,14 +67,10 @@ class Terminal(unittest.TestCase):
         self.assertEqual(len(re.findall(r"my move is " + re.escape(ESC) + r"\[1m", coloured)), 3)
         self.assertRegex(coloured, r"\d+:\d\d " + re.escape(ESC) + r"\[1mwhite> ")
         self.type_line("quit")
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            if subprocess.run(["tmux"] + self.socket + ["has-session", "-t", self.name],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
-                break
-            time.sleep(0.1)
-        else:
-            self.fail("the program did not end after quit")
+        end = self.wait_for(r"exit status \d+", timeout=20)
+        self.assertIn("white> quit\nbye\nexit status 0\n", end)
+        # Sanitizer builds report on standard error, which shares the terminal.
+        self.assertNotIn("Sanitizer", end)
 
 
 if __name__ == "__main__":
