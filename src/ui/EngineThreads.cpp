@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/Moves.h"
+#include "core/Scores.h"
 #include "ui/Engine.h"
 
 namespace orrendal {
@@ -193,6 +194,9 @@ bool Engine::moveNow() {
 }
 
 void Engine::update(const SearchResults& results) {
+    // A stop during an iteration's first root move leaves a report with no move and the score
+    // -32000: nothing was found, and shown as a line of play it would read as being mated.
+    if (results.getMove() == -1 && results.getScore() == -Scores::INFINITY_SCORE) return;
     const int s = state;
     if (s == THINKING) {
         if (post) {

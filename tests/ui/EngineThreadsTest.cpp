@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -233,6 +234,33 @@ TEST_F(EngineThreadsTest, UserSearchInForceModeReportsItsEnd) {
     EXPECT_TRUE(engine.isIdle());
     EXPECT_EQ(ui.events().back(), "finishedUserSearch");
     EXPECT_FALSE(engine.stopSearching());
+}
+
+// A search stopped before its iteration's first root move is done has found nothing in that
+// iteration: its last report (no move, score -32000) is no line of play and no front end shows it.
+TEST_F(EngineThreadsTest, ReportOfAnIterationThatFoundNothingIsNotShown) {
+    struct Watch : RecordingUI {
+        std::atomic<int> shown{0};
+        std::atomic<int> empty{0};
+        void notifySearchResults(const SearchResults& results) override {
+            ++shown;
+            if (results.getMove() == -1) ++empty;
+        }
+    };
+    // It outlives the engine, which may notify it until the engine is gone.
+    static Watch watch;
+    engine.registerUI(&watch);
+    engine.enterForceMode();
+    engine.setMaxDepth(0);
+    engine.setTargetTime(600000);
+    engine.setMaxTime(600000);
+    for (int i = 0; i < 40; ++i) {
+        engine.search();
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 8 * 5));
+        EXPECT_TRUE(engine.stopSearching());
+    }
+    EXPECT_GT(watch.shown.load(), 0);
+    EXPECT_EQ(watch.empty.load(), 0);
 }
 
 TEST_F(EngineThreadsTest, TimeForfeitOnWhitesTurn) {
