@@ -197,6 +197,8 @@ void Engine::update(const SearchResults& results) {
     // A stop during an iteration's first root move leaves a report with no move and the score
     // -32000: nothing was found, and shown as a line of play it would read as being mated.
     if (results.getMove() == -1 && results.getScore() == -Scores::INFINITY_SCORE) return;
+    // The program is quitting: the search being taken down has nothing more to tell.
+    if (closing) return;
     const int s = state;
     if (s == THINKING) {
         if (post) {

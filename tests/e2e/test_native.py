@@ -364,5 +364,15 @@ class DemoSessions(unittest.TestCase):
         self.assertTrue(out.endswith("bye\n"), out)
 
 
+    def test_quit_while_the_engine_thinks_ends_with_bye(self):
+        s = Session(["-T", "-a"])
+        s.send("post 0", "tc -", "st 60", "tt 60", "e4")
+        # A thinking report shows that the search posts; the one it makes when it is taken down
+        # must not follow "bye".
+        s.wait_for(r"\(\d+/20\)")
+        status, out, err = s.finish(timeout=20)
+        self.assertEqual(status, 0)
+        self.assertTrue(out.endswith("bye\n"), out[-400:])
+
 if __name__ == "__main__":
     e2elib.main()
