@@ -25,7 +25,8 @@ TextInterface::TextInterface(Engine& engine, Output& out, int inputFd)
 }
 
 TextInterface::~TextInterface() {
-    // A thread still running here would call into a half-destroyed object.
+    // Owners join before destroying (the thread calls into the subclass); this only keeps a
+    // thread that has already ended from taking the program down with std::terminate.
     if (thread.joinable()) thread.join();
 }
 
