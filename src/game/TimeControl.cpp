@@ -10,6 +10,7 @@
 #include "game/SandclockTimeControl.h"
 #include "game/SuddenDeathTimeControl.h"
 #include "game/TournamentTimeControl.h"
+#include "utils/Text.h"
 
 namespace orrendal {
 
@@ -17,24 +18,8 @@ namespace {
 
 // An optional minus sign and decimal digits, nothing else; a value beyond 32 bits is no number.
 std::optional<int64_t> readInt(std::string_view text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i == text.size()) return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > int64_t{1} << 31) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return value;
+    if (auto value = Text::parseInt(text)) return *value;
+    return std::nullopt;
 }
 
 // Whole seconds as milliseconds; a count whose milliseconds do not fit the clock is refused.

@@ -26,34 +26,10 @@ bool startsWith(const std::string& line, std::string_view word) {
     return line.size() >= word.size() && line.compare(0, word.size(), word) == 0;
 }
 
-// A 32-bit decimal: an optional minus sign and digits only; anything else, or a value outside
-// the int range, is no number.
-std::optional<int32_t> parseInt(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i == text.size()) return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
-}
-
 // The argument of a prefix command starts at a fixed index; a line that ends before it has none.
 std::optional<int32_t> intArgument(const std::string& line, size_t index) {
     if (line.size() <= index) return std::nullopt;
-    return parseInt(line.substr(index));
+    return Text::parseInt(std::string_view(line).substr(index));
 }
 
 // Seconds typed by the user become milliseconds; a product beyond the int range is no time.

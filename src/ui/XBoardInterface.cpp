@@ -14,10 +14,14 @@
 #include "search/SearchResults.h"
 #include "ui/Engine.h"
 #include "utils/Output.h"
+#include "utils/Text.h"
 
 namespace orrendal {
 
 namespace {
+
+// Numbers from the GUI: a sign (plus or minus) and digits, within 32 bits.
+std::optional<int32_t> readNumber(const std::string& text) { return Text::parseInt(text, true); }
 
 constexpr const char* FEATURES[] = {
     "feature done=0",
@@ -72,22 +76,6 @@ XBoardInterface::XBoardInterface(Engine& engine, Output& out, int inputFd)
     : TextInterface(engine, out, inputFd) {
     engine.setPost(true);
     engine.setPonder(true);
-}
-
-std::optional<int32_t> XBoardInterface::parseInt(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i == text.size()) return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX32 + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX32) return std::nullopt;
-    return static_cast<int32_t>(value);
 }
 
 void XBoardInterface::intro() {
@@ -162,13 +150,13 @@ bool XBoardInterface::processCommand(const std::string& line) {
     } else if (line == "analyze") {
         out.println("Error (not implemented yet): analyze");
     } else if (startsWith(line, "sd")) {
-        std::optional<int32_t> depth = parseInt(after(line, 3).value_or(""));
+        std::optional<int32_t> depth = readNumber(after(line, 3).value_or(""));
         if (depth)
             engine.setMaxDepth(*depth);
         else
             out.println("Error (invalid depth): " + line);
     } else if (startsWith(line, "st")) {
-        std::optional<int32_t> seconds = parseInt(after(line, 3).value_or(""));
+        std::optional<int32_t> seconds = readNumber(after(line, 3).value_or(""));
         int64_t millis = seconds ? int64_t{*seconds} * 1000 : 0;
         if (!seconds || millis > INT_MAX32 || millis < -INT_MAX32) {
             out.println("Error (invalid time): " + line);
@@ -191,7 +179,7 @@ void XBoardInterface::protover() {
 }
 
 void XBoardInterface::ping(const std::string& line) {
-    std::optional<int32_t> n = parseInt(after(line, 5).value_or(""));
+    std::optional<int32_t> n = readNumber(after(line, 5).value_or(""));
     if (n)
         out.println("pong " + std::to_string(*n));
     else
@@ -201,13 +189,13 @@ void XBoardInterface::ping(const std::string& line) {
 void XBoardInterface::level(const std::string& line) {
     std::optional<std::string> args = after(line, 6);
     std::vector<std::string> pieces = splitAtWhitespace(args.value_or(""));
-    std::optional<int32_t> moves = args ? parseInt(pieces[0]) : std::nullopt;
+    std::optional<int32_t> moves = args ? readNumber(pieces[0]) : std::nullopt;
     if (!moves) {
         out.println("Error (invalid format): " + line);
         return;
     }
     mps = *moves;
-    std::optional<int32_t> increment = pieces.size() >= 3 ? parseInt(pieces[2]) : std::nullopt;
+    std::optional<int32_t> increment = pieces.size() >= 3 ? readNumber(pieces[2]) : std::nullopt;
     if (!increment) {
         out.println("Error (invalid format): " + line);
         return;
@@ -216,7 +204,7 @@ void XBoardInterface::level(const std::string& line) {
 }
 
 void XBoardInterface::time(const std::string& line) {
-    std::optional<int32_t> centis = parseInt(after(line, 5).value_or(""));
+    std::optional<int32_t> centis = readNumber(after(line, 5).value_or(""));
     int64_t t = centis ? int64_t{*centis} * 10 : 0;
     if (!centis || t > INT_MAX32 || t < -INT_MAX32) {
         out.println("Error (invalid number): " + line);

@@ -31,9 +31,6 @@ public:
     int getMps() const { return mps; }
     int getInc() const { return inc; }
 
-    // A decimal 32-bit number: optional sign, digits only; none for anything else or overflow.
-    static std::optional<int32_t> parseInt(const std::string& text);
-
 private:
     void protover();
     void ping(const std::string& line);

@@ -191,4 +191,23 @@ std::string Text::applyLineBreaks(const std::string& text, int width) {
     return result;
 }
 
+std::optional<int32_t> Text::parseInt(std::string_view text, bool plusAllowed) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || (plusAllowed && text[i] == '+'))) negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    // Checked digit by digit, so that no long text ever overflows the sum.
+    constexpr int64_t LIMIT = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > LIMIT) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
 }  // namespace orrendal

@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orrendal {
 
@@ -17,6 +19,9 @@ public:
     // Reads "2M", "128k", "-5"...; throws std::invalid_argument when the number is malformed
     // or its product would overflow 64 bits.
     static int64_t fromSuffix(const std::string& text, int64_t base);
+    // A 32-bit decimal as users type it: an optional minus sign (and, where plusAllowed, a plus
+    // sign), then digits only. Anything else, or a value outside the int range, is no number.
+    static std::optional<int32_t> parseInt(std::string_view text, bool plusAllowed = false);
     static std::string toSuffix(int64_t value, int64_t base, int64_t factor);
     static std::string toSuffix2(int64_t value);
     static std::string toSuffix10(int64_t value);

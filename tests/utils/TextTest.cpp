@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -67,6 +68,35 @@ struct ToSuffixCase {
     int64_t base;
     std::string expected;
 };
+
+TEST(TextTest, ParseIntReadsTypedIntsOnly) {
+    struct Case {
+        const char* text;
+        bool plusAllowed;
+        std::optional<int32_t> value;
+    };
+    const Case cases[] = {
+        {"0", false, 0},
+        {"007", false, 7},
+        {"-5", false, -5},
+        {"2147483647", false, 2147483647},
+        {"-2147483648", false, std::numeric_limits<int32_t>::min()},
+        {"2147483648", false, std::nullopt},
+        {"-2147483649", false, std::nullopt},
+        {"99999999999999999999999", false, std::nullopt},
+        {"+5", false, std::nullopt},
+        {"+5", true, 5},
+        {"+", true, std::nullopt},
+        {"-", false, std::nullopt},
+        {"", false, std::nullopt},
+        {" 5", false, std::nullopt},
+        {"5 ", false, std::nullopt},
+        {"1.5", false, std::nullopt},
+        {"x", false, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text::parseInt(c.text, c.plusAllowed), c.value) << '"' << c.text << '"';
+}
 
 TEST(TextTest, ToSuffixUsesAUnitOnlyFromTenOfIt) {
     const ToSuffixCase cases[] = {
