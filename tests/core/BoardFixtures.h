@@ -13,6 +13,7 @@
 #include "core/Board.h"
 #include "core/Moves.h"
 #include "core/Position.h"
+#include "support/SharedFiles.h"
 
 namespace orrendal::test {
 
@@ -83,9 +84,8 @@ inline std::vector<std::string> anOf(const std::vector<int32_t>& moves) {
 
 // The suite's FENs, read from the shared folder the build names.
 inline std::vector<std::string> suiteFens() {
-    const char* shared = std::getenv("ORRENDAL_SHARED");
-    std::ifstream in(std::string(shared ? shared : "/work/shared") + "/perftsuite.epd");
-    if (!in) in.open("/work/shared/perftsuite.epd");
+    std::ifstream in(sharedFile("perftsuite.epd"));
+    if (!in) ADD_FAILURE() << "cannot read " << sharedFile("perftsuite.epd");
     std::vector<std::string> fens;
     std::string line;
     while (std::getline(in, line)) {

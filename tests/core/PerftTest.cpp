@@ -12,6 +12,7 @@
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "support/AllocationCounter.h"
+#include "support/SharedFiles.h"
 
 namespace orrendal {
 namespace {
@@ -56,9 +57,8 @@ struct SuiteLine {
 
 std::vector<SuiteLine> suite() {
     std::vector<SuiteLine> lines;
-    const char* shared = std::getenv("ORRENDAL_SHARED");
-    std::ifstream in(std::string(shared ? shared : "/work/shared") + "/perftsuite.epd");
-    if (!in) in.open("/work/shared/perftsuite.epd");
+    std::ifstream in(test::sharedFile("perftsuite.epd"));
+    if (!in) ADD_FAILURE() << "cannot read " << test::sharedFile("perftsuite.epd");
     std::string line;
     while (std::getline(in, line)) {
         std::stringstream fields(line);

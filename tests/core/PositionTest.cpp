@@ -8,6 +8,7 @@
 
 #include "core/Board.h"
 #include "core/Position.h"
+#include "support/SharedFiles.h"
 
 namespace orrendal {
 namespace {
@@ -21,13 +22,6 @@ std::string errorOf(const std::string& text) {
         return e.what();
     }
     return "(no error)";
-}
-
-// The shared directory given by the test environment, else the usual one.
-std::string sharedFile(const std::string& name) {
-    const char* dir = std::getenv("ORRENDAL_SHARED");
-    if (dir != nullptr && std::ifstream(std::string(dir) + "/" + name).good()) return std::string(dir) + "/" + name;
-    return "/work/shared/" + name;
 }
 
 TEST(Position, StartPositionReadsAndWritesBack) {
@@ -44,7 +38,7 @@ TEST(Position, StartPositionReadsAndWritesBack) {
 }
 
 TEST(Position, PerftSuiteFensWriteBackUnchanged) {
-    std::ifstream in(sharedFile("perftsuite.epd"));
+    std::ifstream in(test::sharedFile("perftsuite.epd"));
     ASSERT_TRUE(in.good());
     std::string line;
     int count = 0;
