@@ -16,6 +16,7 @@
 #include "search/SearchResults.h"
 #include "search/Table.h"
 #include "ui/Engine.h"
+#include "support/LogTail.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
 
@@ -52,13 +53,7 @@ protected:
 
     // Everything printed since the last call.
     std::string output() {
-        std::ifstream in(logPath, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string all = text.str();
-        std::string fresh = all.substr(consumed);
-        consumed = all.size();
-        return fresh;
+        return test::readAppended(logPath, consumed);
     }
 
     // Runs one line and returns what it printed.

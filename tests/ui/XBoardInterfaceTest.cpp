@@ -17,6 +17,7 @@
 #include "search/SearchResults.h"
 #include "search/Table.h"
 #include "ui/Engine.h"
+#include "support/LogTail.h"
 #include "utils/Output.h"
 
 namespace orrendal {
@@ -68,13 +69,7 @@ protected:
     }
 
     std::string output() {
-        std::ifstream in(logPath, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string all = text.str();
-        std::string fresh = all.substr(consumed);
-        consumed = all.size();
-        return fresh;
+        return test::readAppended(logPath, consumed);
     }
 
     std::string run(const std::string& line) {
