@@ -71,6 +71,7 @@ def parse_games(pgn):
             "white": tags.get("White", "?"),
             "black": tags.get("Black", "?"),
             "result": tags.get("Result", "*"),
+            "setup": tags.get("FEN"),
             "reason": ending.group(1) if ending else "",
             "plies": len(re.findall(r"(?<![\w.])(?:[KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?|O-O(?:-O)?)[+#]?",
                                     re.sub(r"\{[^}]*\}", "", block.split("\n\n", 1)[-1]))),
@@ -108,15 +109,44 @@ def game_timeout(tc, mps, inc):
     return 2 * (seconds(tc) * periods + 200 * inc) + 180
 
 
-def wrapper(path, command, errors):
-    """A script that runs the engine with its stderr appended to a file of its own.
+def wrapper(path, command, errors, exits):
+    """A script that runs the engine with its stderr appended to one file and its end to another.
 
-    exec keeps the engine the process xboard talks to and signals; xboard splits its engine
-    commands at blanks, so a command with options or quotes goes through this script."""
+    xboard splits engine commands at blanks, so a command with options or quotes goes through
+    this script; and xboard does not notice an engine that dies while the other one is to move
+    (the game then ends on time), so the wrapper, this very file, waits for the engine and notes
+    how it ended."""
     with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec %s 2>>%s\n" % (command, shlex.quote(errors)))
+        f.write("#!/bin/sh\nexec %s %s --run-engine %s %s %s\n" % (
+            shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
+            shlex.quote(errors), shlex.quote(exits), shlex.quote("exec " + command)))
     os.chmod(path, 0o755)
     return path
+
+
+def run_engine(errors, exits, command):
+    """Runs the engine on xboard's pipes, passing on xboard's signals, and notes how it ended."""
+    with open(errors, "ab") as err:
+        proc = subprocess.Popen(["/bin/sh", "-c", command], stderr=err)
+
+    def forward(signum, _frame):
+        try:
+            proc.send_signal(signum)
+        except OSError:
+            pass
+
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, forward)
+    status = proc.wait()
+    with open(exits, "a") as f:
+        f.write("%s\n" % (("signal %d" % -status) if status < 0 else ("exit %d" % status)))
+    return 128 - status if status < 0 else status
+
+
+# Ends of an engine that are no crash: a clean exit, or xboard stopping it.
+CLEAN_ENDS = ("exit 0", "signal %d" % signal.SIGINT, "signal %d" % signal.SIGTERM,
+              "signal %d" % signal.SIGKILL, "signal %d" % signal.SIGHUP,
+              "signal %d" % signal.SIGPIPE)
 
 
 def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, workdir, timeout):
@@ -125,9 +155,10 @@ def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, work
     debug = os.path.join(workdir, "debug.txt")
     pgn = os.path.join(workdir, "game.pgn")
     first_err = os.path.join(workdir, "first-stderr.txt")
-    first_script = wrapper(os.path.join(workdir, "first.sh"), first, first_err)
+    ends = {side: os.path.join(workdir, side + "-exit.txt") for side in ("first", "second")}
+    first_script = wrapper(os.path.join(workdir, "first.sh"), first, first_err, ends["first"])
     second_script = wrapper(os.path.join(workdir, "second.sh"), second,
-                            os.path.join(workdir, "second-stderr.txt"))
+                            os.path.join(workdir, "second-stderr.txt"), ends["second"])
     command = [
         XBOARD, "-noGUI", "-popupExitMessage", "false",
         "-saveSettingsOnExit", "false", "-soundProgram", "",
@@ -200,6 +231,11 @@ def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, work
     game["crashes"] = ([game["reason"]] if CRASH_REASON.search(game["reason"]) else []) \
         + [line for line in console.splitlines() if CRASH_CONSOLE.search(line)] \
         + (["xboard hung for %d s" % timeout] if hung else [])
+    for side, path in ends.items():
+        if os.path.exists(path):
+            with open(path) as f:
+                game["crashes"] += ["%s engine: %s" % (side, end) for end in f.read().split("\n")
+                                    if end and end not in CLEAN_ENDS]
     # A sanitizer report reaches the engine's stderr file, or failing that xboard's console
     # or, through the engine's pipe, its log.
     game["sanitizer_reports"] = [line for line in errors.splitlines() + console.splitlines() + log
@@ -371,4 +407,6 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--run-engine"]:
+        sys.exit(run_engine(*sys.argv[2:5]))
     sys.exit(main())
