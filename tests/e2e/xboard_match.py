@@ -56,8 +56,26 @@ CRASH_CONSOLE = re.compile(r"exited unexpectedly|Xvfb failed to start")
 
 
 def available(opponent="fairymax"):
-    needed = [XBOARD, OPPONENTS.get(opponent, "").split(" ")[0] or XBOARD]
-    return all(os.access(p, os.X_OK) for p in needed) and shutil.which("xvfb-run") is not None
+    program = shlex.split(OPPONENTS.get(opponent, opponent))[0]
+    return (os.access(XBOARD, os.X_OK) and shutil.which(program) is not None
+            and shutil.which("xvfb-run") is not None)
+
+
+# The xboards running now, each the leader of its own process group, so that an interrupted
+# match leaves no xboard, Xvfb or engine behind.
+RUNNING = set()
+RUNNING_LOCK = threading.Lock()
+STOPPING = threading.Event()
+
+
+def stop_running():
+    with RUNNING_LOCK:
+        STOPPING.set()
+        for proc in RUNNING:
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except OSError:
+                pass
 
 
 def parse_games(pgn):
@@ -151,7 +169,9 @@ CLEAN_ENDS = ("exit 0", "signal %d" % signal.SIGINT, "signal %d" % signal.SIGTER
 
 def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, workdir, timeout):
     """Plays one game in its own xboard; returns the game's record."""
-    os.makedirs(workdir, exist_ok=True)
+    # The engines append to their stderr files: a kept directory must not mix in an older match.
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir)
     debug = os.path.join(workdir, "debug.txt")
     pgn = os.path.join(workdir, "game.pgn")
     first_err = os.path.join(workdir, "first-stderr.txt")
@@ -181,15 +201,22 @@ def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, work
     # pick: start from a random number and try again when the server did not come up.
     for _ in range(5):
         display = random.randint(100, 30000)
-        proc = subprocess.Popen(["xvfb-run", "-a", "-n", str(display)] + command,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=workdir,
-                                start_new_session=True)
+        with RUNNING_LOCK:
+            if STOPPING.is_set():
+                raise KeyboardInterrupt
+            proc = subprocess.Popen(["xvfb-run", "-a", "-n", str(display)] + command,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    cwd=workdir, start_new_session=True)
+            RUNNING.add(proc)
         try:
             out, _ = proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
             os.killpg(proc.pid, signal.SIGKILL)
             out, _ = proc.communicate()
             hung = True
+        finally:
+            with RUNNING_LOCK:
+                RUNNING.discard(proc)
         console += out.decode("latin-1")
         status = proc.returncode
         if hung or os.path.exists(debug) or "Xvfb failed to start" not in console:
@@ -307,10 +334,15 @@ def play(orrendal=None, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args
                 on_game(game)
         return game
 
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=max(1, concurrency))
     try:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, concurrency)) as pool:
-            played = list(pool.map(one, range(games)))
+        played = list(pool.map(one, range(games)))
+    except BaseException:
+        pool.shutdown(wait=False, cancel_futures=True)
+        stop_running()
+        raise
     finally:
+        pool.shutdown()
         if own:
             shutil.rmtree(workdir, ignore_errors=True)
     problems = []
@@ -382,10 +414,14 @@ def main():
     def report(g):
         print(game_line(g), flush=True)
 
-    match = play(args.orrendal, args.games, args.tc, args.mps, args.inc, args.ponder == "on",
-                 shlex.split(args.engine_args), args.keep, args.game_timeout, openings,
-                 args.start, args.opponent, args.concurrency, args.first_cmd, args.polyglot,
-                 on_game=report)
+    try:
+        match = play(args.orrendal, args.games, args.tc, args.mps, args.inc, args.ponder == "on",
+                     shlex.split(args.engine_args), args.keep, args.game_timeout, openings,
+                     args.start, args.opponent, args.concurrency, args.first_cmd,
+                     args.polyglot, on_game=report)
+    except KeyboardInterrupt:
+        print("interrupted")
+        return 130
     s = match["summary"]
     print("%s: +%d =%d -%d, %g/%d points (tc %s, mps %d, inc %g, ponder %s, opponent %s)" % (
         "Orrendal" if not (args.first_cmd or args.polyglot) else "first engine",
