@@ -196,7 +196,7 @@ def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, work
     # Any increment, even 0, puts xboard into incremental mode, which ignores the moves per period.
     if inc > 0:
         command += ["-inc", "%g" % inc]
-    console, status, hung = "", None, False
+    status, hung = None, False
     # xvfb-run -a picks the first free display after -n, which two starting at once may both
     # pick: start from a random number and try again when the server did not come up.
     for _ in range(5):
@@ -217,7 +217,7 @@ def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, work
         finally:
             with RUNNING_LOCK:
                 RUNNING.discard(proc)
-        console += out.decode("latin-1")
+        console = out.decode("latin-1")
         status = proc.returncode
         if hung or os.path.exists(debug) or "Xvfb failed to start" not in console:
             break
