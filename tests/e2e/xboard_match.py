@@ -127,6 +127,18 @@ def game_timeout(tc, mps, inc):
     return 2 * (seconds(tc) * periods + 200 * inc) + 180
 
 
+def exec_form(command):
+    """The command with exec before the program, after any VAR=value words, so that the engine
+    itself is the wrapper's child and gets xboard's signals. A command is a simple one: anything
+    more (a pipeline, two commands) goes through sh -c '...'."""
+    words = shlex.split(command)
+    n = 0
+    while n < len(words) - 1 and re.match(r"[A-Za-z_]\w*=", words[n]):
+        n += 1
+    return " ".join([shlex.quote(w) for w in words[:n]] + ["exec"]
+                    + [shlex.quote(w) for w in words[n:]])
+
+
 def wrapper(path, command, errors, exits):
     """A script that runs the engine with its stderr appended to one file and its end to another.
 
@@ -137,7 +149,7 @@ def wrapper(path, command, errors, exits):
     with open(path, "w") as f:
         f.write("#!/bin/sh\nexec %s %s --run-engine %s %s %s\n" % (
             shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
-            shlex.quote(errors), shlex.quote(exits), shlex.quote("exec " + command)))
+            shlex.quote(errors), shlex.quote(exits), shlex.quote(exec_form(command))))
     os.chmod(path, 0o755)
     return path
 
@@ -385,7 +397,8 @@ def main():
     parser.add_argument("--inc", type=float, default=0, help="seconds added per move, e.g. 0.1")
     parser.add_argument("--ponder", choices=("on", "off"), default="on")
     parser.add_argument("--engine-args", default="", help="options for Orrendal, e.g. '-t 256k'")
-    parser.add_argument("--first-cmd", help="shell command that replaces Orrendal's, options and all")
+    parser.add_argument("--first-cmd", help="command that replaces Orrendal's, e.g. "
+                        "'ASAN_OPTIONS=... build-asan/orrendal -t 256k' (--engine-args then unused)")
     parser.add_argument("--polyglot", metavar="UCI_ENGINE",
                         help="run this UCI engine through polyglot as the first engine")
     parser.add_argument("--opponent", default="fairymax",
