@@ -6,9 +6,10 @@ directory, so games can run side by side and one stuck game cannot spoil the oth
 end-to-end test (two short games) and on its own for long matches:
     tests/e2e/xboard_match.py --orrendal build/orrendal --games 40 --tc 0:10 --inc 0.1 \\
         --opponent phalanx --concurrency 4 --json match.json
-Openings: games 2k and 2k+1 of the match start from opening k + START of the openings file (line
-k + START + 1, counted from 0, wrapping round), Orrendal white in the first and black in the
-second; both engines are deterministic, so the colours are the only thing that varies.
+Openings, counted from 0 (opening n is line n + 1 of the file): games 2k and 2k+1 of the match,
+counted from 0, start from opening START + k, wrapping round at the end of the file, Orrendal
+white in the first and black in the second; both engines are deterministic, so the colours are
+the only thing that varies.
 --openings defaults to tests/data/openings.epd; "--openings none" plays from the initial position.
 It prints one line per game as it ends and a summary; the exit status is 1 when a game ended
 without a legal result, on an illegal move, on a protocol error (Orrendal answering "Error",
@@ -367,18 +368,6 @@ def play(orrendal=None, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args
             "status": statuses[0] if statuses else 0}
 
 
-def score(games, name="Orrendal"):
-    won = drawn = lost = 0
-    for g in games:
-        if g["result"] == "1/2-1/2":
-            drawn += 1
-        elif (g["result"] == "1-0") == g["white"].startswith(name):
-            won += 1
-        else:
-            lost += 1
-    return won, drawn, lost
-
-
 def game_line(g):
     opening = "start" if g["opening"] is None else "opening %d" % g["opening"]
     return "game %d: %s, first engine %s: %s - %s %s {%s} %d plies%s" % (
@@ -406,7 +395,7 @@ def main():
     parser.add_argument("--openings", default=OPENINGS,
                         help="EPD/FEN file of start positions, or 'none' (default: %(default)s)")
     parser.add_argument("--start", type=int, default=0, help="opening of the first two games")
-    parser.add_argument("--concurrency", type=int, default=1, help="games played at once")
+    parser.add_argument("--concurrency", type=int, default=1, help="games played at once; with pondering each takes two cores")
     parser.add_argument("--game-timeout", type=float, help="seconds before a game counts as hung")
     parser.add_argument("--fail-on-time-loss", action="store_true")
     parser.add_argument("--json", help="file to write the summary and the games to")
