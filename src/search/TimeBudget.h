@@ -8,9 +8,11 @@ namespace orrendal {
 struct TimeBudget {
     // What is kept back on every move for the time between the GUI's clock and the engine's
     // reading of it: the pipe both ways, waking the threads, the search noticing its limit
-    // (it looks at the clock every few thousand nodes) and the GUI's own handling. Over 6000
-    // moves of 10 s + 0.1 s games under xboard, six games at once on a machine with a load
-    // average near 28, xboard never saw a move come more than 13 ms after its planned maximum.
+    // (it looks at the clock every few thousand nodes) and the GUI's own handling. In 300 games
+    // under xboard (18,600 moves, six games at once on 15 cores with a load average of 30 to
+    // 80) xboard saw 99 % of the moves within 18 ms of their planned maximum and 2 more than
+    // 50 ms after it (60 ms at worst). Those two fell on moves planned at half the clock, as
+    // every move is unless it is the last of its period or the increment pays for it.
     static constexpr int64_t DEFAULT_MARGIN = 50;
     // Below this target a search sees little; the clock pays for it only where it can.
     static constexpr int64_t FLOOR_TARGET = 200;
