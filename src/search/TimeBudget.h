@@ -11,8 +11,8 @@ struct TimeBudget {
     // (it looks at the clock every few thousand nodes) and the GUI's own handling. In 300 games
     // under xboard (18,600 moves, six games at once on 15 cores with a load average of 30 to
     // 80) xboard saw 99 % of the moves within 18 ms of their planned maximum and 2 more than
-    // 50 ms after it (60 ms at worst). Those two fell on moves planned at half the clock, as
-    // every move is unless it is the last of its period or the increment pays for it.
+    // 50 ms after it (60 ms at worst). Both were sudden-death moves, whose maximum is at most
+    // half the clock, so the lateness only ate into the other half.
     static constexpr int64_t DEFAULT_MARGIN = 50;
     // Below this target a search sees little; the clock pays for it only where it can.
     static constexpr int64_t FLOOR_TARGET = 200;
