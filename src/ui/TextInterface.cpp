@@ -48,6 +48,9 @@ void TextInterface::run() {
         }
         if (!goOn) break;
     }
+    // Quitting while the engine thinks: its search is taken down first, so that no report of it
+    // can follow the goodbye.
+    engine.close();
     outro();
     std::fflush(stdout);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/NoTimeControl.h"
 #include "search/Table.h"
 #include "ui/Engine.h"
 #include "utils/Output.h"
@@ -33,7 +34,7 @@ public:
     void intro() override { record("<intro>"); }
     void outro() override { record("<outro>"); }
 
-    void notifySearchResults(const SearchResults&) override {}
+    void notifySearchResults(const SearchResults&) override { record("<report>"); }
     void notifyResult(const Result&) override {}
     void notifyPonderingOn(const std::string&) override {}
     void notifyNotYourTurn(const std::string&) override {}
@@ -195,6 +196,25 @@ TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {
     ui->join();
     EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "unterminated", "quit",
                                                       "<outro>"}));
+}
+
+TEST_F(TextInterfaceTest, QuittingWhileTheEngineThinksTakesTheSearchDownBeforeTheOutro) {
+    engine->setTimeControl(std::make_shared<NoTimeControl>());
+    engine->setTargetTime(600000);
+    engine->setMaxTime(600000);
+    engine->setPost(true);
+    ui->start();
+    ASSERT_TRUE(ui->waitForEvents(1));
+    ASSERT_TRUE(engine->go());
+    ASSERT_TRUE(ui->waitForEvents(2));
+    send("quit\n");
+    ui->join();
+    // The input thread has ended: the search must be over, with nothing reported after the outro.
+    EXPECT_TRUE(engine->isIdle());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::string> events = ui->events();
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events.back(), "<outro>");
 }
 
 }  // namespace
