@@ -45,7 +45,9 @@ Engine::Engine(Table& table) : table(table), game(board), seeker(*this, table) {
     setTimeControl(TimeControl::createInstance(DEF_TIME_CONTROL));
 }
 
-Engine::~Engine() {
+Engine::~Engine() { close(); }
+
+void Engine::close() {
     // The clock watcher goes first, so that no forfeit arrives while the rest is taken down.
     tcHandler.reset();
     closing = true;

@@ -47,6 +47,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Takes down every search and move worker for good: nothing reaches the front ends after it
+    // returns. The quitting front end calls it before its goodbye; the destructor does it too.
+    void close();
+
     void registerUI(UserInterface* ui);
 
     // Game setup.
