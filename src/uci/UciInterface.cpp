@@ -521,7 +521,10 @@ void UciInterface::perft(const std::vector<std::string>& words) {
 }
 
 void UciInterface::display() {
-    out.println(board->getNiceBoardString() + "\nFen: " + Position::fromBoard(*board).toString());
+    std::string diagram = board->getNiceBoardString();
+    if (!diagram.empty() && diagram.back() == '\n') diagram.pop_back();
+    out.println(diagram);
+    out.println("Fen: " + Position::fromBoard(*board).toString());
 }
 
 int64_t UciInterface::bench(Output& out, int depth) {
