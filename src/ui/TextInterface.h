@@ -1,11 +1,11 @@
 // Common base of the console front ends: the input thread that cuts standard input into lines.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "ui/UserInterface.h"
+#include "utils/InputLines.h"
 
 namespace orrendal {
 
@@ -39,17 +39,8 @@ protected:
 
 private:
     void run();
-    // The next complete line among the characters ready right now; never blocks.
-    std::optional<std::string> getOneLineOfInput();
-    bool charReady();
-    // The next character, or -1 at end of input or on a read error.
-    int readChar();
 
-    int inputFd;
-    std::string lineBuffer;
-    // Characters read from the descriptor but not yet taken into a line.
-    std::string pending;
-    size_t pendingPos = 0;
+    InputLines input;
     std::thread thread;
 };
 

@@ -12,6 +12,7 @@
 #include "game/NoTimeControl.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
+#include "search/TimeBudget.h"
 #include "ui/Engine.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
@@ -39,8 +40,6 @@ constexpr const char* FEATURES[] = {
     "feature done=1",
 };
 
-constexpr int MIN_TARGET = 200;
-constexpr int MIN_PLAN = 20;
 constexpr int64_t INT_MAX32 = std::numeric_limits<int32_t>::max();
 
 bool startsWith(const std::string& text, const char* prefix) {
@@ -66,8 +65,24 @@ std::vector<std::string> splitAtWhitespace(const std::string& text) {
     return pieces;
 }
 
-int clampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, -INT_MAX32 - 1, INT_MAX32));
+// Seconds as xboard writes an increment: a 32-bit whole number as everywhere else, optionally
+// followed by a point and decimals ("0.1", "1.25"); milliseconds, finer decimals dropped.
+std::optional<int64_t> readSecondsAsMillis(const std::string& text) {
+    const size_t point = text.find('.');
+    std::optional<int32_t> whole = readNumber(text.substr(0, point));
+    if (!whole) return std::nullopt;
+    int64_t millis = int64_t{*whole} * 1000;
+    if (point == std::string::npos) return millis;
+    const std::string decimals = text.substr(point + 1);
+    if (decimals.empty() || !std::all_of(decimals.begin(), decimals.end(),
+                                         [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    int64_t fraction = 0;
+    for (size_t i = 0; i < 3; ++i)
+        fraction = fraction * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
+    // The sign of the whole part holds for the decimals too: "-0.5" is half a second less.
+    const bool negative = text[0] == '-';
+    return negative ? millis - fraction : millis + fraction;
 }
 
 }  // namespace
@@ -161,8 +176,12 @@ bool XBoardInterface::processCommand(const std::string& line) {
         if (!seconds || millis > INT_MAX32 || millis < -INT_MAX32) {
             out.println("Error (invalid time): " + line);
         } else {
+            // Two seconds kept back leave nothing of a short limit, and a maximum of zero or
+            // less would be no limit at all: up to st 2 the search stops halfway instead.
+            int64_t max = millis - 2000;
+            if (max <= 0) max = std::max<int64_t>(millis / 2, 1);
             engine.setTargetTime(static_cast<int>(int64_t{*seconds} * 400));
-            engine.setMaxTime(static_cast<int>(millis - 2000));
+            engine.setMaxTime(static_cast<int>(max));
         }
     } else if (line == "go") {
         if (!engine.go()) out.println("Error (game is over): go");
@@ -195,12 +214,13 @@ void XBoardInterface::level(const std::string& line) {
         return;
     }
     mps = *moves;
-    std::optional<int32_t> increment = pieces.size() >= 3 ? readNumber(pieces[2]) : std::nullopt;
+    std::optional<int64_t> increment =
+        pieces.size() >= 3 ? readSecondsAsMillis(pieces[2]) : std::nullopt;
     if (!increment) {
         out.println("Error (invalid format): " + line);
         return;
     }
-    inc = *increment;
+    incMillis = *increment;
 }
 
 void XBoardInterface::time(const std::string& line) {
@@ -210,19 +230,10 @@ void XBoardInterface::time(const std::string& line) {
         out.println("Error (invalid number): " + line);
         t = 1000;
     }
-    int64_t target = t / (mps == 0 ? 30 : mps) + int64_t{inc} * 1000 / 2;
-    int64_t max = 2 * target;
-    if (target < MIN_TARGET) {
-        target = MIN_TARGET;
-        max = 2 * MIN_TARGET;
-    }
-    // With a clock nearly run out the floor above (or a period of a single move) would plan
-    // more than is left: never plan beyond half of the clock.
-    int64_t cap = std::max<int64_t>(t / 2, MIN_PLAN);
-    max = std::min(max, cap);
-    target = std::min(target, max);
-    engine.setTargetTime(clampToInt(target));
-    engine.setMaxTime(clampToInt(max));
+    // mps is the length of the whole period, so it stands for at least the moves still to go.
+    const TimeBudget budget = TimeBudget::plan(t, incMillis, mps);
+    engine.setTargetTime(budget.target);
+    engine.setMaxTime(budget.max);
 }
 
 void XBoardInterface::move(const std::string& line) {

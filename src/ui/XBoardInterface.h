@@ -29,7 +29,7 @@ public:
     void notifyAcceptedUserMove() override;
 
     int getMps() const { return mps; }
-    int getInc() const { return inc; }
+    int64_t getIncMillis() const { return incMillis; }
 
 private:
     void protover();
@@ -40,7 +40,7 @@ private:
 
     // Only the input thread touches these.
     int mps = 40;
-    int inc = 0;
+    int64_t incMillis = 0;
 };
 
 }  // namespace orrendal

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -139,14 +140,41 @@ TEST_F(TextInterfaceTest, PartialLineWaitsForItsTerminatorAndEnterAloneIsAnEmpty
               (std::vector<std::string>{"<intro>", "ping", "", "quit", "<outro>"}));
 }
 
-TEST_F(TextInterfaceTest, PastedLinesAreHandledOnePerCycle) {
-    send("1\n2\n3\nquit\n");
+TEST_F(TextInterfaceTest, PastedLinesAreAllHandledInOrderWithinOneCycle) {
+    // Twenty lines, one cycle: a thread that waited a cycle between lines would need two seconds.
+    std::string burst;
+    std::vector<std::string> expected = {"<intro>"};
+    for (int i = 1; i <= 20; ++i) {
+        burst += std::to_string(i) + "\n";
+        expected.push_back(std::to_string(i));
+    }
     ui->start();
+    ASSERT_TRUE(ui->waitForEvents(1));
+    const Clock::time_point sent = Clock::now();
+    send(burst + "quit\n");
     ui->join();
-    std::vector<Clock::time_point> at = ui->times();
-    ASSERT_EQ(at.size(), 6u);
-    for (size_t i = 2; i <= 4; ++i)
-        EXPECT_GE(at[i] - at[i - 1], std::chrono::milliseconds(95)) << "line " << i;
+    expected.push_back("quit");
+    expected.push_back("<outro>");
+    EXPECT_EQ(ui->events(), expected);
+    EXPECT_LT(ui->times().back() - sent, std::chrono::milliseconds(1000));
+}
+
+TEST_F(TextInterfaceTest, ALineIsHandledAsSoonAsItArrives) {
+    // Lines sent at odd moments of the cycle: waiting for the next cycle would cost 50 ms on the
+    // median; handling a line at once costs well under a millisecond.
+    ui->start();
+    ASSERT_TRUE(ui->waitForEvents(1));
+    std::vector<Clock::duration> delays;
+    for (size_t i = 1; i <= 9; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(17 * static_cast<int>(i)));
+        const Clock::time_point sent = Clock::now();
+        send("line\n");
+        ASSERT_TRUE(ui->waitForEvents(i + 1));
+        delays.push_back(ui->times().back() - sent);
+    }
+    send("quit\n");
+    std::sort(delays.begin(), delays.end());
+    EXPECT_LT(delays[delays.size() / 2], std::chrono::milliseconds(20));
 }
 
 TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {

@@ -105,7 +105,7 @@ protected:
 
 TEST_F(XBoardInterfaceTest, ConstructionAsksForPostingAndPondering) {
     EXPECT_EQ(ui->getMps(), 40);
-    EXPECT_EQ(ui->getInc(), 0);
+    EXPECT_EQ(ui->getIncMillis(), 0);
     EXPECT_TRUE(engine->getPost());
     EXPECT_TRUE(engine->getPonder());
     EXPECT_TRUE(engine->getTimeControl()->mayAllocateUnlimitedTime());
@@ -125,18 +125,26 @@ TEST_F(XBoardInterfaceTest, TimeAllocationFollowsLevelTimeAndSt) {
     const std::vector<Case> cases = {
         {{"level 40 5 0", "time 30000"}, 7500, 15000, ""},
         {{"level 0 2 12", "time 30000"}, 16000, 32000, ""},
-        {{"level 40 5 0", "time 100"}, 200, 400, ""},
+        {{"level 0 0:10 0.1", "time 1000"}, 383, 766, ""},
+        {{"level 0 1 0", "time 6000"}, 2000, 4000, ""},
         {{"time 30000"}, 7500, 15000, ""},
         {{"level 40 0:30 0", "time 6000"}, 1500, 3000, ""},
-        {{"time abc"}, 200, 400, "Error (invalid number): time abc\n"},
-        {{"time"}, 200, 400, "Error (invalid number): time\n"},
-        {{"level 1 5 0", "time 2147483647"}, 500, 500, "Error (invalid number): time 2147483647\n"},
-        {{"level 1 5 2000000", "time 100000000"}, 500000000, 500000000, ""},
-        {{"time 31"}, 155, 155, ""},
-        {{"time 0"}, 20, 20, ""},
-        {{"level 1 5 0", "time 6000"}, 30000, 30000, ""},
+        // Short clocks: the 200/400 ms floor only where the clock can pay for it.
+        {{"level 40 5 0", "time 100"}, 25, 50, ""},
+        {{"level 0 1 0.1", "time 100"}, 131, 262, ""},
+        {{"level 0 1 0", "time 31"}, 10, 20, ""},
+        {{"level 0 1 0", "time 5"}, 1, 1, ""},
+        {{"time 0"}, 1, 1, ""},
+        {{"time abc"}, 25, 50, "Error (invalid number): time abc\n"},
+        {{"time"}, 25, 50, "Error (invalid number): time\n"},
+        {{"level 1 5 0", "time 2147483647"}, 950, 950, "Error (invalid number): time 2147483647\n"},
+        {{"level 1 5 2000000", "time 100000000"}, 999999950, 999999950, ""},
+        {{"level 1 5 0", "time 6000"}, 59950, 59950, ""},
         {{"st 10"}, 4000, 8000, ""},
-        {{"st 1"}, 400, -1000, ""},
+        // A short limit still answers within it, never "no limit".
+        {{"st 2"}, 800, 1000, ""},
+        {{"st 1"}, 400, 500, ""},
+        {{"st 0"}, 0, 1, ""},
         {{"st x"}, 10000, 30000, "Error (invalid time): st x\n"},
         {{"st 3000000"}, 10000, 30000, "Error (invalid time): st 3000000\n"},
     };
@@ -153,7 +161,7 @@ TEST_F(XBoardInterfaceTest, TimeAllocationFollowsLevelTimeAndSt) {
 TEST_F(XBoardInterfaceTest, LevelKeepsWhatItReadBeforeAnError) {
     EXPECT_EQ(run("level 30"), "Error (invalid format): level 30\n");
     EXPECT_EQ(ui->getMps(), 30);
-    EXPECT_EQ(ui->getInc(), 0);
+    EXPECT_EQ(ui->getIncMillis(), 0);
     EXPECT_EQ(run("level 0 5 x"), "Error (invalid format): level 0 5 x\n");
     EXPECT_EQ(ui->getMps(), 0);
     EXPECT_EQ(run("level x 5 3"), "Error (invalid format): level x 5 3\n");
@@ -161,7 +169,26 @@ TEST_F(XBoardInterfaceTest, LevelKeepsWhatItReadBeforeAnError) {
     EXPECT_EQ(run("level"), "Error (invalid format): level\n");
     EXPECT_EQ(run("level 20 5 3 "), "");
     EXPECT_EQ(ui->getMps(), 20);
-    EXPECT_EQ(ui->getInc(), 3);
+    EXPECT_EQ(ui->getIncMillis(), 3000);
+}
+
+TEST_F(XBoardInterfaceTest, LevelReadsAFractionalIncrementInMilliseconds) {
+    const std::vector<std::pair<std::string, int64_t>> valid = {
+        {"0.1", 100},  {"0.5", 500},   {"1.25", 1250}, {"2", 2000},  {"+1.5", 1500},
+        {"0.0015", 1}, {"-0.5", -500}, {"3.000", 3000}, {"2147483647", 2147483647000},
+    };
+    for (const auto& [text, millis] : valid) {
+        fresh();
+        EXPECT_EQ(run("level 0 0:10 " + text), "") << text;
+        EXPECT_EQ(ui->getIncMillis(), millis) << text;
+    }
+    for (const std::string text : {".5", "1.", "1..5", "0.1s", "0,1", "1.-5", "2147483648.5"}) {
+        fresh();
+        run("level 0 1 7");
+        const std::string line = "level 0 1 " + text;
+        EXPECT_EQ(run(line), "Error (invalid format): " + line + "\n") << text;
+        EXPECT_EQ(ui->getIncMillis(), 7000) << text;
+    }
 }
 
 TEST_F(XBoardInterfaceTest, RepliesAndRefusals) {

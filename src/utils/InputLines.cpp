@@ -1,0 +1,102 @@
+#include "utils/InputLines.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace orrendal {
+
+namespace {
+constexpr char LF = 10;
+constexpr char CR = 13;
+constexpr size_t READ_CHUNK = 4096;
+constexpr short READY = POLLIN | POLLHUP | POLLERR;
+
+// poll on one descriptor, resumed after a signal with what is left of the timeout.
+int pollFor(int fd, int timeoutMillis, short& revents) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMillis);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        int n = poll(&p, 1, timeoutMillis);
+        if (n >= 0 || errno != EINTR) {
+            revents = p.revents;
+            return n;
+        }
+        if (timeoutMillis > 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            timeoutMillis = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        }
+    }
+}
+}  // namespace
+
+bool InputLines::wait(int timeoutMillis) {
+    if (pendingPos < pending.size()) return true;
+    if (atEnd) {
+        // A closed descriptor is always "ready"; only a read tells whether something came since.
+        if (timeoutMillis > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMillis));
+        timeoutMillis = 0;
+    }
+    short revents = 0;
+    int n = pollFor(fd, timeoutMillis, revents);
+    if (n > 0 && (revents & READY) != 0) return true;
+    // An invalid descriptor or a failing poll returns at once: wait out the cycle all the same.
+    if (n != 0 && timeoutMillis > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMillis));
+    return false;
+}
+
+bool InputLines::charReady() {
+    if (pendingPos < pending.size()) return true;
+    short revents = 0;
+    // A hang-up still lets read report the end of input, which counts as no input.
+    return pollFor(fd, 0, revents) > 0 && (revents & READY) != 0;
+}
+
+int InputLines::readChar() {
+    if (pendingPos < pending.size()) return static_cast<unsigned char>(pending[pendingPos++]);
+    // Only called after poll reported the descriptor ready, so this read does not block; it
+    // takes whatever is there at once instead of one system call per character.
+    char buffer[READ_CHUNK];
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        atEnd = true;
+        return -1;
+    }
+    atEnd = false;
+    pending.assign(buffer, static_cast<size_t>(n));
+    pendingPos = 1;
+    return static_cast<unsigned char>(pending[0]);
+}
+
+std::optional<std::string> InputLines::next() {
+    while (charReady()) {
+        int c = readChar();
+        if (c < 0) return std::nullopt;
+        if (c == LF || c == CR) {
+            std::string line;
+            line.swap(lineBuffer);
+            // The rest of a CR LF pair and empty lines of the same burst are swallowed; the
+            // first character of the next line stays in the buffer and begins it.
+            while (charReady()) {
+                int following = readChar();
+                if (following < 0) break;
+                if (following == LF || following == CR) continue;
+                lineBuffer.push_back(static_cast<char>(following));
+                break;
+            }
+            return line;
+        }
+        lineBuffer.push_back(static_cast<char>(c));
+    }
+    return std::nullopt;
+}
+
+}  // namespace orrendal

@@ -1,0 +1,43 @@
+// Cuts the input of a file descriptor into lines as it arrives, without ever blocking in a read.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orrendal {
+
+// A line ends at a line feed or a carriage return. Terminators that arrive together with the
+// line are swallowed with it (a CR LF pair, empty lines inside one burst), so only a terminator
+// that arrives on its own gives an empty line. A line without its terminator waits for it.
+class InputLines {
+public:
+    explicit InputLines(int fd) : fd(fd) {}
+
+    // Waits at most timeoutMillis (a negative timeout: as long as it takes) until characters are
+    // ready or the descriptor reports its end; true when next() may have something to read.
+    // After the end of input or a read error it waits out the whole timeout instead of
+    // returning at once, so that a loop around it never spins on a closed descriptor.
+    bool wait(int timeoutMillis);
+
+    // The next complete line among the characters ready right now; none when there is none yet.
+    // Reads only what is ready, so it never blocks.
+    std::optional<std::string> next();
+
+    // Whether the last read found the end of input or an error (cleared by the next read that
+    // brings characters).
+    bool ended() const { return atEnd; }
+
+private:
+    bool charReady();
+    // The next character, or -1 at the end of input or on a read error.
+    int readChar();
+
+    int fd;
+    bool atEnd = false;
+    std::string lineBuffer;
+    // Characters read from the descriptor but not yet taken into a line.
+    std::string pending;
+    size_t pendingPos = 0;
+};
+
+}  // namespace orrendal
