@@ -15,6 +15,8 @@
 #include "core/Position.h"
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
+#include "search/TimeBudget.h"
+#include "utils/InputLines.h"
 #include "utils/Output.h"
 
 namespace orrendal {
@@ -63,26 +65,6 @@ std::optional<int64_t> readInt(const std::string& text) {
 
 void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
-// How long one move may take, in milliseconds from the moment the clock starts: no new
-// iteration begins after soft, the search is stopped at hard. The overhead (the time the
-// moves spend on their way between engine and clock) is never planned with, so the clock
-// keeps it in reserve whatever happens.
-struct Budget {
-    int64_t soft;
-    int64_t hard;
-};
-
-Budget allocate(int64_t left, int64_t inc, int64_t movesToGo, int64_t overhead) {
-    left = std::max<int64_t>(left, 0);
-    inc = std::max<int64_t>(inc, 0);
-    const int64_t usable = std::max<int64_t>(left - overhead, 0);
-    const int64_t moves = movesToGo > 0 ? std::min<int64_t>(movesToGo, 40) : 30;
-    int64_t target = usable / moves + inc * 3 / 4;
-    const int64_t hard = std::max<int64_t>(std::min(target * 3, usable * 3 / 4), 1);
-    target = std::min(target, hard);
-    return {target / 2, hard};
-}
-
 // The words after which go expects a number.
 bool isGoNumber(const std::string& word) {
     static const char* const NAMES[] = {"wtime", "btime", "winc", "binc", "movestogo",
@@ -122,13 +104,13 @@ std::string UciInterface::moveText(int32_t move) { return lower(Moves::toAn(move
 
 void UciInterface::info(const std::string& text) { out.println("info string " + text); }
 
-void UciInterface::run(std::istream& in) {
-    for (std::string line; std::getline(in, line);) {
-        // A carriage return ends a line as well, so CR LF and lone CR senders are understood.
-        size_t start = 0;
-        for (size_t cr; (cr = line.find('\r', start)) != std::string::npos; start = cr + 1)
-            if (!execute(line.substr(start, cr - start))) return;
-        if (!execute(line.substr(start))) return;
+void UciInterface::run(int fd) {
+    InputLines input(fd);
+    for (;;) {
+        input.wait(-1);
+        while (const std::optional<std::string> line = input.next())
+            if (!execute(*line)) return;
+        if (input.ended()) break;
     }
     execute("quit");
 }
@@ -383,9 +365,10 @@ void UciInterface::startClock(const Limits& limits) {
     int64_t soft = NO_DEADLINE;
     int64_t hard = NO_DEADLINE;
     if (limits.time[side] != -1 || limits.inc[side] != 0) {
-        const Budget b = allocate(limits.time[side], limits.inc[side], limits.movesToGo, moveOverhead);
-        soft = now + b.soft;
-        hard = now + b.hard;
+        // The overhead is the margin: the time the move spends on its way to the GUI's clock.
+        const TimeBudget b = TimeBudget::plan(limits.time[side], limits.inc[side], limits.movesToGo, moveOverhead);
+        soft = now + b.target / 2;
+        hard = now + b.max;
     }
     if (limits.moveTime >= 0) hard = std::min(hard, now + std::max<int64_t>(limits.moveTime - moveOverhead, 1));
     softDeadline = soft;

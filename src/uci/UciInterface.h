@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,8 +40,8 @@ public:
 
     // Runs one command line; false once the line was quit (the search, if any, has ended then).
     bool execute(const std::string& line);
-    // Runs every line of the stream until quit or the end of the input.
-    void run(std::istream& in);
+    // Runs every line read from the descriptor, as it arrives, until quit or the end of input.
+    void run(int fd);
 
     // Searches the benchmark positions to the depth and prints the totals; returns the nodes.
     static int64_t bench(Output& out, int depth);

@@ -1,6 +1,5 @@
 // orrendal-uci: the engine for GUIs and tools that speak UCI.
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     UciInterface uci(out, "Orrendal " ORRENDAL_VERSION);
-    uci.run(std::cin);
+    uci.run(0);
     std::fflush(stdout);
     return 0;
 }

@@ -142,8 +142,12 @@ class FixedReplies(unittest.TestCase):
             ("go searchmoves f1f2 e2e5", ["info string illegal move in searchmoves: e2e5"]),
             ("go perft x", ["info string invalid perft depth: x"]),
             ("go perft 0", ["info string invalid perft depth: 0"]),
-            ("go perft 1", ["f1f2: 1", "f1f3: 1", "f1f4: 1", "f1f5: 1", "f1f6: 1", "f1f7: 1", "f1f8: 1",
-                            "f1e1: 1", "g1g2: 1", "g1f2: 1", "g1h2: 1", "g1h1: 1", "", "Nodes searched: 12"]),
+            ("go perft 1", ["f1a1: 1", "f1b1: 1", "f1c1: 1", "f1d1: 1", "f1e1: 1", "f1f2: 1", "f1f3: 1",
+                            "f1f4: 1", "f1f5: 1", "f1f6: 1", "f1f7: 1", "f1f8: 1", "g1h1: 1", "g1f2: 1",
+                            "g1g2: 1", "g1h2: 1", "", "Nodes searched: 16"]),
+            ("go perft 3", ["f1a1: 136", "f1b1: 136", "f1c1: 85", "f1d1: 102", "f1e1: 85", "f1f2: 144",
+                            "f1f3: 152", "f1f4: 152", "f1f5: 152", "f1f6: 95", "f1f7: 114", "f1f8: 95",
+                            "g1h1: 128", "g1f2: 112", "g1g2: 168", "g1h2: 152", "", "Nodes searched: 2008"]),
             ("bench 0", ["info string invalid bench depth: 0"]),
             ("bench 3 4", ["info string unknown command: bench 3 4"]),
             ("hello  world", ["info string unknown command: hello world"]),
@@ -155,7 +159,7 @@ class FixedReplies(unittest.TestCase):
         for line, replies in script:
             if replies is None:
                 # The diagram of the position after 1. O-O Kd7 (tested in full above).
-                replies = out[len(expected):len(expected) + 17] + ["Fen: 8/3k4/8/8/8/8/8/5RK1 w - - 2 2"]
+                replies = out[len(expected):len(expected) + 19] + ["Fen: 8/3k4/8/8/8/8/8/5RK1 w - - 2 2"]
                 self.assertEqual(replies[16], "1 |   |   |   |   |   | R | K |   | 1    (white to move)")
             expected += replies
         self.assertEqual(out, expected)
