@@ -178,6 +178,17 @@ void UciInterface::uci() {
 
 bool UciInterface::refuseWhileSearching(const char* reason) {
     if (!searching) return false;
+    bool stopping;
+    {
+        std::lock_guard lock(mutex);
+        stopping = stopRequested;
+    }
+    // A search already told to stop is as good as over: GUIs send the next go right after
+    // stop, without waiting for the answer they are going to ignore.
+    if (stopping) {
+        joinSearch();
+        return false;
+    }
     info(reason);
     return true;
 }
