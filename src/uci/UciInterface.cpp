@@ -366,8 +366,10 @@ void UciInterface::go(const std::vector<std::string>& words) {
     // Cleared before the worker exists, so that a stop right after this go is never lost.
     seeker.resetStop();
     searching = true;
+    const bool withDeadline = limits->ponder || limits->moveTime >= 0 || limits->time[WHITE] != -1 ||
+                              limits->time[BLACK] != -1 || limits->inc[WHITE] != 0 || limits->inc[BLACK] != 0;
     searchThread = std::thread(&UciInterface::searchWorker, this, std::move(root),
-                               static_cast<int>(std::min<int64_t>(depth, 64)), std::move(legal));
+                               static_cast<int>(std::min<int64_t>(depth, 64)), std::move(legal), withDeadline);
 }
 
 void UciInterface::startClock(const Limits& limits) {
@@ -426,25 +428,25 @@ void UciInterface::watchDeadline() {
     }
 }
 
-void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal) {
+void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal,
+                                bool withDeadline) {
     nameThread("UciSearch");
     haveBest = false;
     lastInfo.clear();
-    std::thread watcher(&UciInterface::watchDeadline, this);
+    // Only a search that has or may get a deadline needs a watcher; the answer never waits
+    // for it to wake.
+    std::thread watcher;
+    if (withDeadline) watcher = std::thread(&UciInterface::watchDeadline, this);
     try {
         seeker.search(*root, depth, -1, -1, false);
     } catch (const std::exception& e) {
         info(std::string("search failed: ") + e.what());
     }
     {
-        std::lock_guard lock(mutex);
-        searchOver = true;
-    }
-    changed.notify_all();
-    watcher.join();
-    {
         // Under go infinite and go ponder the answer waits for stop (or for ponderhit).
         std::unique_lock lock(mutex);
+        searchOver = true;
+        changed.notify_all();
         changed.wait(lock, [this] { return stopRequested || (!infinite && !pondering); });
     }
     std::string text = "bestmove ";
@@ -463,6 +465,7 @@ void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vec
     // Cleared before the answer, so that a go sent as soon as it arrives is not refused.
     searching = false;
     out.println(text);
+    if (watcher.joinable()) watcher.join();
 }
 
 void UciInterface::update(const SearchResults& results) {

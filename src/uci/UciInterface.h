@@ -82,7 +82,7 @@ private:
 
     // Sets the deadlines from the clock given in the go, counted from now; under the mutex.
     void startClock(const Limits& limits);
-    void searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal);
+    void searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal, bool withDeadline);
     void watchDeadline();
     void joinSearch();
     void info(const std::string& text);
