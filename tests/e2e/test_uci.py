@@ -302,12 +302,18 @@ class Searches(unittest.TestCase):
         self.assertRegex(s.lines_until(BESTMOVE)[-1], "bestmove g1f1( ponder .*)?")
         s.finish(self)
 
-    def test_debug_prints_the_statistics(self):
+    def test_debug_prints_the_statistics_with_the_table_size(self):
         s = Uci()
-        s.send("debug on", "go depth 2")
-        lines = s.lines_until(BESTMOVE)
-        self.assertRegex(lines[-3], r"info string Seeker tm\..*")
-        self.assertRegex(lines[-2], r"info string Table 1024k \(24MB\) fill\..*")
+        # The table gets the largest power of two of 24-byte slots that fits into the megabytes.
+        for hash_mb, table in ((None, r"1024k \(24MB\)"), (1, r"32k \(768kB\)"), (100, r"4096k \(96MB\)")):
+            if hash_mb:
+                s.send("setoption name Hash value %d" % hash_mb)
+            s.send("debug on", "go depth 2")
+            lines = s.lines_until(BESTMOVE)
+            self.assertRegex(lines[-3], r"info string Seeker tm\..*")
+            self.assertRegex(lines[-2], r"info string Table " + table + r" fill\.\d+% scHits\.\d+% mvHits\.\d+%")
+        s.send("debug off", "go depth 2")
+        self.assertRegex(s.lines_until(BESTMOVE)[-2], r"info depth 2 .*")
         s.finish(self)
 
 
