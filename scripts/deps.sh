@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
-# Pass "full" to add the packages of the match tests (xboard, Xvfb, fairymax, polyglot).
+# Pass "full" to add the packages of the xboard matches (xboard, Xvfb, fairymax, phalanx, polyglot).
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
 if [ "${1:-}" = "full" ]; then
-  packages+=(xvfb xboard fairymax polyglot tmux)
+  packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux)
 fi
 
 missing=()

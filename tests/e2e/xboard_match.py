@@ -56,8 +56,26 @@ CRASH_CONSOLE = re.compile(r"exited unexpectedly|Xvfb failed to start")
 
 
 def available(opponent="fairymax"):
-    needed = [XBOARD, OPPONENTS.get(opponent, "").split(" ")[0] or XBOARD]
-    return all(os.access(p, os.X_OK) for p in needed) and shutil.which("xvfb-run") is not None
+    program = shlex.split(OPPONENTS.get(opponent, opponent))[0]
+    return (os.access(XBOARD, os.X_OK) and shutil.which(program) is not None
+            and shutil.which("xvfb-run") is not None)
+
+
+# The xboards running now, each the leader of its own process group, so that an interrupted
+# match leaves no xboard, Xvfb or engine behind.
+RUNNING = set()
+RUNNING_LOCK = threading.Lock()
+STOPPING = threading.Event()
+
+
+def stop_running():
+    with RUNNING_LOCK:
+        STOPPING.set()
+        for proc in RUNNING:
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except OSError:
+                pass
 
 
 def parse_games(pgn):
@@ -71,6 +89,7 @@ def parse_games(pgn):
             "white": tags.get("White", "?"),
             "black": tags.get("Black", "?"),
             "result": tags.get("Result", "*"),
+            "setup": tags.get("FEN"),
             "reason": ending.group(1) if ending else "",
             "plies": len(re.findall(r"(?<![\w.])(?:[KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?|O-O(?:-O)?)[+#]?",
                                     re.sub(r"\{[^}]*\}", "", block.split("\n\n", 1)[-1]))),
@@ -108,26 +127,70 @@ def game_timeout(tc, mps, inc):
     return 2 * (seconds(tc) * periods + 200 * inc) + 180
 
 
-def wrapper(path, command, errors):
-    """A script that runs the engine with its stderr appended to a file of its own.
+def exec_form(command):
+    """The command with exec before the program, after any VAR=value words, so that the engine
+    itself is the wrapper's child and gets xboard's signals. A command is a simple one: anything
+    more (a pipeline, two commands) goes through sh -c '...'."""
+    words = shlex.split(command)
+    n = 0
+    while n < len(words) - 1 and re.match(r"[A-Za-z_]\w*=", words[n]):
+        n += 1
+    return " ".join([shlex.quote(w) for w in words[:n]] + ["exec"]
+                    + [shlex.quote(w) for w in words[n:]])
 
-    exec keeps the engine the process xboard talks to and signals; xboard splits its engine
-    commands at blanks, so a command with options or quotes goes through this script."""
+
+def wrapper(path, command, errors, exits):
+    """A script that runs the engine with its stderr appended to one file and its end to another.
+
+    xboard splits engine commands at blanks, so a command with options or quotes goes through
+    this script; and xboard does not notice an engine that dies while the other one is to move
+    (the game then ends on time), so the wrapper, this very file, waits for the engine and notes
+    how it ended."""
     with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec %s 2>>%s\n" % (command, shlex.quote(errors)))
+        f.write("#!/bin/sh\nexec %s %s --run-engine %s %s %s\n" % (
+            shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
+            shlex.quote(errors), shlex.quote(exits), shlex.quote(exec_form(command))))
     os.chmod(path, 0o755)
     return path
 
 
+def run_engine(errors, exits, command):
+    """Runs the engine on xboard's pipes, passing on xboard's signals, and notes how it ended."""
+    with open(errors, "ab") as err:
+        proc = subprocess.Popen(["/bin/sh", "-c", command], stderr=err)
+
+    def forward(signum, _frame):
+        try:
+            proc.send_signal(signum)
+        except OSError:
+            pass
+
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, forward)
+    status = proc.wait()
+    with open(exits, "a") as f:
+        f.write("%s\n" % (("signal %d" % -status) if status < 0 else ("exit %d" % status)))
+    return 128 - status if status < 0 else status
+
+
+# Ends of an engine that are no crash: a clean exit, or xboard stopping it.
+CLEAN_ENDS = ("exit 0", "signal %d" % signal.SIGINT, "signal %d" % signal.SIGTERM,
+              "signal %d" % signal.SIGKILL, "signal %d" % signal.SIGHUP,
+              "signal %d" % signal.SIGPIPE)
+
+
 def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, workdir, timeout):
     """Plays one game in its own xboard; returns the game's record."""
-    os.makedirs(workdir, exist_ok=True)
+    # The engines append to their stderr files: a kept directory must not mix in an older match.
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir)
     debug = os.path.join(workdir, "debug.txt")
     pgn = os.path.join(workdir, "game.pgn")
     first_err = os.path.join(workdir, "first-stderr.txt")
-    first_script = wrapper(os.path.join(workdir, "first.sh"), first, first_err)
+    ends = {side: os.path.join(workdir, side + "-exit.txt") for side in ("first", "second")}
+    first_script = wrapper(os.path.join(workdir, "first.sh"), first, first_err, ends["first"])
     second_script = wrapper(os.path.join(workdir, "second.sh"), second,
-                            os.path.join(workdir, "second-stderr.txt"))
+                            os.path.join(workdir, "second-stderr.txt"), ends["second"])
     command = [
         XBOARD, "-noGUI", "-popupExitMessage", "false",
         "-saveSettingsOnExit", "false", "-soundProgram", "",
@@ -145,21 +208,28 @@ def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, work
     # Any increment, even 0, puts xboard into incremental mode, which ignores the moves per period.
     if inc > 0:
         command += ["-inc", "%g" % inc]
-    console, status, hung = "", None, False
+    status, hung = None, False
     # xvfb-run -a picks the first free display after -n, which two starting at once may both
     # pick: start from a random number and try again when the server did not come up.
     for _ in range(5):
         display = random.randint(100, 30000)
-        proc = subprocess.Popen(["xvfb-run", "-a", "-n", str(display)] + command,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=workdir,
-                                start_new_session=True)
+        with RUNNING_LOCK:
+            if STOPPING.is_set():
+                raise KeyboardInterrupt
+            proc = subprocess.Popen(["xvfb-run", "-a", "-n", str(display)] + command,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    cwd=workdir, start_new_session=True)
+            RUNNING.add(proc)
         try:
             out, _ = proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
             os.killpg(proc.pid, signal.SIGKILL)
             out, _ = proc.communicate()
             hung = True
-        console += out.decode("latin-1")
+        finally:
+            with RUNNING_LOCK:
+                RUNNING.discard(proc)
+        console = out.decode("latin-1")
         status = proc.returncode
         if hung or os.path.exists(debug) or "Xvfb failed to start" not in console:
             break
@@ -200,6 +270,11 @@ def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, work
     game["crashes"] = ([game["reason"]] if CRASH_REASON.search(game["reason"]) else []) \
         + [line for line in console.splitlines() if CRASH_CONSOLE.search(line)] \
         + (["xboard hung for %d s" % timeout] if hung else [])
+    for side, path in ends.items():
+        if os.path.exists(path):
+            with open(path) as f:
+                game["crashes"] += ["%s engine: %s" % (side, end) for end in f.read().split("\n")
+                                    if end and end not in CLEAN_ENDS]
     # A sanitizer report reaches the engine's stderr file, or failing that xboard's console
     # or, through the engine's pipe, its log.
     game["sanitizer_reports"] = [line for line in errors.splitlines() + console.splitlines() + log
@@ -271,10 +346,15 @@ def play(orrendal=None, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args
                 on_game(game)
         return game
 
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=max(1, concurrency))
     try:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, concurrency)) as pool:
-            played = list(pool.map(one, range(games)))
+        played = list(pool.map(one, range(games)))
+    except BaseException:
+        pool.shutdown(wait=False, cancel_futures=True)
+        stop_running()
+        raise
     finally:
+        pool.shutdown()
         if own:
             shutil.rmtree(workdir, ignore_errors=True)
     problems = []
@@ -317,7 +397,8 @@ def main():
     parser.add_argument("--inc", type=float, default=0, help="seconds added per move, e.g. 0.1")
     parser.add_argument("--ponder", choices=("on", "off"), default="on")
     parser.add_argument("--engine-args", default="", help="options for Orrendal, e.g. '-t 256k'")
-    parser.add_argument("--first-cmd", help="shell command that replaces Orrendal's, options and all")
+    parser.add_argument("--first-cmd", help="command that replaces Orrendal's, e.g. "
+                        "'ASAN_OPTIONS=... build-asan/orrendal -t 256k' (--engine-args then unused)")
     parser.add_argument("--polyglot", metavar="UCI_ENGINE",
                         help="run this UCI engine through polyglot as the first engine")
     parser.add_argument("--opponent", default="fairymax",
@@ -346,10 +427,14 @@ def main():
     def report(g):
         print(game_line(g), flush=True)
 
-    match = play(args.orrendal, args.games, args.tc, args.mps, args.inc, args.ponder == "on",
-                 shlex.split(args.engine_args), args.keep, args.game_timeout, openings,
-                 args.start, args.opponent, args.concurrency, args.first_cmd, args.polyglot,
-                 on_game=report)
+    try:
+        match = play(args.orrendal, args.games, args.tc, args.mps, args.inc, args.ponder == "on",
+                     shlex.split(args.engine_args), args.keep, args.game_timeout, openings,
+                     args.start, args.opponent, args.concurrency, args.first_cmd,
+                     args.polyglot, on_game=report)
+    except KeyboardInterrupt:
+        print("interrupted")
+        return 130
     s = match["summary"]
     print("%s: +%d =%d -%d, %g/%d points (tc %s, mps %d, inc %g, ponder %s, opponent %s)" % (
         "Orrendal" if not (args.first_cmd or args.polyglot) else "first engine",
@@ -371,4 +456,6 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--run-engine"]:
+        sys.exit(run_engine(*sys.argv[2:5]))
     sys.exit(main())
