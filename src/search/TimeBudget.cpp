@@ -16,14 +16,21 @@ TimeBudget TimeBudget::plan(int64_t remaining, int64_t increment, int64_t movesT
     remaining = std::clamp<int64_t>(remaining, 0, HUGE_TIME);
     increment = std::clamp<int64_t>(increment, 0, HUGE_TIME);
     margin = std::clamp<int64_t>(margin, 0, HUGE_TIME);
-    const int64_t moves = movesToGo > 0 ? std::min(movesToGo, HUGE_TIME) : MOVES_IN_SUDDEN_DEATH;
+    const bool suddenDeath = movesToGo <= 0 && increment < margin;
+    const int64_t moves = movesToGo > 0 ? std::min(movesToGo, HUGE_TIME)
+                          : suddenDeath ? MOVES_IN_SUDDEN_DEATH
+                                        : MOVES_WITH_INCREMENT;
     // What may be spent before the GUI's flag falls, the margin kept back.
     const int64_t usable = std::max<int64_t>(remaining - margin, 0);
+    // What the plan shares out; the reserve of a sudden-death clock shrinks with it, half of it
+    // at most, so that the moves are never planned on nothing.
+    const int64_t shared =
+        suddenDeath ? remaining - std::min(remaining / 2, SUDDEN_DEATH_RESERVE) : remaining;
 
-    int64_t target = remaining / moves + increment / 2;
+    int64_t target = shared / moves + increment / 2;
     if (target < FLOOR_TARGET) {
         // The floor only as far as every move still to go can be paid for at that rate.
-        const int64_t sustainable = usable / moves + increment;
+        const int64_t sustainable = std::max<int64_t>(shared - margin, 0) / moves + increment;
         target = std::max(target, std::min(FLOOR_TARGET, sustainable));
     }
     int64_t max = 2 * target;

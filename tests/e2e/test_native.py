@@ -171,7 +171,7 @@ class Session:
 
 
 def run_lines(args, lines):
-    """Feeds all lines at once (the program takes one per 100 ms) and ends with quit."""
+    """Feeds all lines at once and ends with quit."""
     stdin = "".join(line + "\n" for line in lines + ["quit"]).encode("latin-1")
     status, out, err = e2elib.run(args, stdin=stdin, timeout=120)
     return status, out.decode("latin-1"), err

@@ -1,5 +1,6 @@
 """xboard sessions through the real binary: replies compared whole, games played to their end."""
 import re
+import time
 import unittest
 
 import e2elib
@@ -131,6 +132,29 @@ class Games(unittest.TestCase):
             self.assertEqual(s.quit(), 0)
         finally:
             s.kill()
+
+
+class ShortLimits(unittest.TestCase):
+    # A middlegame, far from the depth limit: the search goes on until half its target (400 ms a
+    # second asked for) is used, and is cut off inside the seconds asked for.
+    FEN = "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/2P2N1P/PPB2PP1/RNBQR1K1 w - - 1 12"
+
+    def test_st_answers_within_its_seconds(self):
+        for seconds in (1, 2):
+            s = Session()
+            try:
+                s.send("xboard", "protover 2", "new", "force", "easy", "nopost",
+                       "setboard " + self.FEN, "st %d" % seconds, "ping 1")
+                s.expect("pong 1")
+                start = time.monotonic()
+                s.send("go")
+                s.expect(r"move [a-h][1-8][a-h][1-8]")
+                took = time.monotonic() - start
+                self.assertLess(took, seconds, "st %d" % seconds)
+                self.assertGreater(took, 0.15 * seconds, "st %d" % seconds)
+                self.assertEqual(s.quit(), 0)
+            finally:
+                s.kill()
 
 
 class InputEnds(unittest.TestCase):

@@ -75,7 +75,7 @@ class Session:
             return "".join(self.lines)
 
     def settle(self, seconds):
-        """Lets the input thread work through what was sent (one line per 100 ms)."""
+        """Lets the program work through what was sent."""
         time.sleep(seconds)
 
     def quit(self, timeout=TIMEOUT):

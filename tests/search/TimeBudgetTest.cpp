@@ -25,9 +25,9 @@ TEST(TimeBudgetTest, AmpleClocksKeepTheirShare) {
         {300000, 0, 40, 7500, 15000},      // 40 moves in 5 minutes
         {300000, 12000, 0, 16000, 32000},  // 2 minutes + 12 s: a thirtieth plus half the increment
         {60000, 0, 40, 1500, 3000},
-        {60000, 0, 0, 2000, 4000},         // 1 minute sudden death
+        {60000, 0, 0, 1450, 2900},         // 1 minute sudden death: a reserve of 2 s, 40 moves
         {10000, 100, 0, 383, 766},         // 10 s + 0.1 s
-        {10000, 0, 0, 333, 666},           // 10 s sudden death
+        {10000, 0, 0, 200, 400},           // 10 s sudden death
         {6000, 0, 30, 200, 400},
     };
     for (const Case& c : cases) {
@@ -44,16 +44,16 @@ TEST(TimeBudgetTest, ShortClocksPlanOnlyWhatTheyCanPay) {
     };
     const Case cases[] = {
         {1000, 0, 40, 25, 50},       // the floor of 200 ms would spend the clock in five moves
-        {1000, 0, 0, 33, 66},
+        {1000, 0, 0, 12, 24},        // half of the clock kept as a reserve
         {1000, 100, 0, 131, 262},    // the increment pays for a raised floor
         {1000, 1000, 0, 533, 950},   // but never beyond the margin
-        {120, 0, 0, 4, 8},
-        {90, 0, 0, 3, 6},
-        {70, 0, 0, 2, 4},
+        {120, 0, 0, 1, 2},
+        {90, 0, 0, 1, 2},
+        {70, 0, 0, 1, 1},
         {60, 0, 10, 5, 5},           // half of what lies beyond the margin
         {310, 0, 40, 7, 14},
-        {100, 0, 0, 3, 6},
-        {60, 0, 0, 2, 4},
+        {100, 0, 0, 1, 2},
+        {60, 0, 0, 1, 1},
         {200, 1000, 0, 150, 150},
         {60000, 0, 1, 59950, 59950}, // the last move of a period may use it all, bar the margin
         {50, 0, 0, 1, 1},            // down to the margin: the move at once, still with a limit
@@ -83,7 +83,8 @@ TEST(TimeBudgetTest, NeverPlansBeyondWhatTheClockCanPay) {
                 if (moves != 1) {
                     EXPECT_LE(b.max, std::max<int64_t>((t - MARGIN) / 2 + inc, 1)) << where;
                 }
-                if (t - MARGIN >= 2 * TimeBudget::FLOOR_TARGET * std::max<int64_t>(moves, 30)) {
+                if (t - MARGIN >= 2 * TimeBudget::FLOOR_TARGET * std::max<int64_t>(moves, 40) +
+                                      TimeBudget::SUDDEN_DEATH_RESERVE) {
                     EXPECT_GE(b.target, TimeBudget::FLOOR_TARGET) << where;
                 }
             }
@@ -105,6 +106,22 @@ TEST(TimeBudgetTest, AnIncrementAboveTheMarginFinishesEveryGame) {
                 ASSERT_GE(clock, 0) << "move " << move << " of " << describe(start, inc, 0);
                 clock += inc;
             }
+        }
+    }
+}
+
+TEST(TimeBudgetTest, ASuddenDeathClockLastsALongGame) {
+    // Each move charged its target plus what it costs beyond its search (10 ms here, about what a
+    // loaded machine adds under xboard): a tenth of a minute must last 150 moves, a minute 250.
+    struct Case {
+        int64_t start;
+        int moves;
+    };
+    for (const Case& c : {Case{10000, 150}, Case{60000, 250}}) {
+        int64_t clock = c.start;
+        for (int move = 1; move <= c.moves; ++move) {
+            clock -= TimeBudget::plan(clock, 0, 0).target + 10;
+            ASSERT_GT(clock, 0) << "move " << move << " from " << c.start << " ms";
         }
     }
 }
