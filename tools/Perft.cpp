@@ -11,32 +11,14 @@
 #include "BenchCommands.h"
 #include "core/Board.h"
 #include "core/Moves.h"
+#include "core/Perft.h"
 #include "core/Position.h"
 
 namespace orrendal::bench {
 
 namespace {
 
-constexpr int MAX_DEPTH = 64;
-
-// One list per ply, so that the whole count runs without allocating.
-struct PerftLists {
-    int32_t moves[MAX_DEPTH][Moves::MAX_MOVES];
-};
-
-// At the last ply the legal list's length is the count, so leaves are never made.
-int64_t perft(Board& board, int depth, PerftLists& lists, int ply = 0) {
-    int32_t* list = lists.moves[ply];
-    const int n = board.generateLegalMoves(list, 0);
-    if (depth <= 1) return depth == 1 ? n : 1;
-    int64_t nodes = 0;
-    for (int i = 0; i < n; ++i) {
-        board.doMove(list[i]);
-        nodes += perft(board, depth - 1, lists, ply + 1);
-        board.undoMove();
-    }
-    return nodes;
-}
+constexpr int MAX_DEPTH = Perft::MAX_DEPTH;
 
 bool readDepth(const std::string& text, int& depth) {
     if (text.empty() || text.size() > 2) return false;
@@ -83,22 +65,16 @@ int runPerft(const std::vector<std::string>& args, bool divide) {
     }
     Board board;
     if (args.size() > 1 && !load(board, joinArgs(args, 1))) return 2;
-    board.reserveStates(MAX_DEPTH);
-    auto lists = std::make_unique<PerftLists>();
+    Perft perft;
     const auto start = std::chrono::steady_clock::now();
     int64_t nodes = 0;
     if (divide) {
-        int32_t* list = lists->moves[0];
-        const int n = board.generateLegalMoves(list, 0);
-        for (int i = 0; i < n; ++i) {
-            board.doMove(list[i]);
-            const int64_t count = depth == 1 ? 1 : perft(board, depth - 1, *lists, 1);
-            board.undoMove();
-            std::printf("%s: %lld\n", Moves::toAn(list[i]).c_str(), static_cast<long long>(count));
+        for (const auto& [move, count] : perft.divide(board, depth)) {
+            std::printf("%s: %lld\n", Moves::toAn(move).c_str(), static_cast<long long>(count));
             nodes += count;
         }
     } else {
-        nodes = perft(board, depth, *lists);
+        nodes = perft.count(board, depth);
     }
     printTotal(depth, nodes, secondsSince(start));
     std::fflush(stdout);
@@ -117,7 +93,7 @@ int runSuite(const std::vector<std::string>& args) {
         std::printf("cannot read %s\n", args[0].c_str());
         return 2;
     }
-    auto lists = std::make_unique<PerftLists>();
+    Perft perft;
     int passed = 0, failed = 0;
     std::string line;
     const auto start = std::chrono::steady_clock::now();
@@ -130,7 +106,6 @@ int runSuite(const std::vector<std::string>& args) {
         if (fen.empty()) continue;
         Board board;
         if (!load(board, fen)) return 2;
-        board.reserveStates(MAX_DEPTH);
         size_t pos = semi;
         while (pos != std::string::npos) {
             const size_t next = line.find(';', pos + 1);
@@ -140,7 +115,7 @@ int runSuite(const std::vector<std::string>& args) {
             long long expected = 0;
             if (std::sscanf(field.c_str(), " D%d %lld", &depth, &expected) != 2 || depth > maxDepth || depth < 1)
                 continue;
-            const int64_t found = perft(board, depth, *lists);
+            const int64_t found = perft.count(board, depth);
             total += found;
             if (found == expected) {
                 ++passed;

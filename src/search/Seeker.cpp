@@ -52,6 +52,39 @@ std::string Seeker::toString() const {
     return s;
 }
 
+void Seeker::setRootMoves(std::span<const int32_t> moves) {
+    std::lock_guard lock(rootMovesMutex);
+    allowedRootCount = 0;
+    for (const int32_t m : moves)
+        if (allowedRootCount < static_cast<int>(allowedRootMoves.size())) allowedRootMoves[allowedRootCount++] = m;
+}
+
+int Seeker::keepAllowedRootMoves(int32_t* moves, int n) {
+    std::lock_guard lock(rootMovesMutex);
+    if (allowedRootCount == 0) return n;
+    const int32_t* allowed = allowedRootMoves.data();
+    for (int i = 0; i < n;) {
+        bool found = false;
+        for (int k = 0; k < allowedRootCount && !found; ++k) found = allowed[k] == moves[i];
+        if (found) {
+            ++i;
+        } else {
+            // Shifting keeps the generation order among the moves that stay.
+            for (int k = i + 1; k < n; ++k) moves[k - 1] = moves[k];
+            --n;
+        }
+    }
+    return n;
+}
+
+// The node clock normally looks at the wall clock every TIME_CHECK_INTERVAL nodes; near a node
+// limit it looks as soon as the limit can have been reached.
+int Seeker::nodesBeforeCheck() const {
+    const int64_t left = nodeLimit.load(std::memory_order_relaxed) - getNodes();
+    if (left >= TIME_CHECK_INTERVAL) return TIME_CHECK_INTERVAL;
+    return left < 1 ? 1 : static_cast<int>(left);
+}
+
 int Seeker::drawScore() const { return -(board->state->score / 30); }
 
 void Seeker::report(int depth, int movesDone, int move, int score) {
@@ -85,6 +118,7 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
             }
         }
     }
+    n = keepAllowedRootMoves(moves, n);
     rootMoves = n;
     stack.midx = n;
 
@@ -97,6 +131,7 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
     if (clearStop) resetStop();
     rootPly = b.state->ply;
     nodes.store(1, std::memory_order_relaxed);
+    nextTimeCheck = nodesBeforeCheck();
     table.setBoard(board.get());
     table.timeStamp();
     history.clear();
@@ -179,10 +214,12 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     bump(nodes);
     if (--nextTimeCheck == 0) {
         nextTimeCheck = TIME_CHECK_INTERVAL;
-        if (clock() - searchStartMillis >= maxTime - 5) {
+        if (clock() - searchStartMillis >= maxTime - 5 ||
+            getNodes() >= nodeLimit.load(std::memory_order_relaxed)) {
             stop();
             return 0;
         }
+        nextTimeCheck = nodesBeforeCheck();
     }
     Board& b = *board;
     const int ply = b.state->ply - rootPly;

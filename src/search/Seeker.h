@@ -1,9 +1,12 @@
 // The searcher: iterative deepening over a principal-variation alpha-beta search with quiescence.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 
 #include "search/History.h"
@@ -66,12 +69,22 @@ public:
 
     void setClock(Clock c) { clock = c; }
 
+    // Limits of the following searches, for front ends that hand them over from their users: a
+    // node count (0 or negative for none) after which the search stops, and the root moves it may
+    // choose from (empty for all; at most 512, and a list that keeps none of the legal moves
+    // leaves a position that reads as one without moves). Unset, the search runs exactly as
+    // without them.
+    void setNodeLimit(int64_t n) { nodeLimit.store(n > 0 ? n : NO_NODE_LIMIT, std::memory_order_relaxed); }
+    void setRootMoves(std::span<const int32_t> moves);
+
 private:
     int searchRoot(int depth, int alpha, int beta);
     int ab(int depth, int alpha, int beta, bool allowNull);
     int qs(int alpha, int beta);
     void report(int depth, int movesDone, int move, int score);
     int drawScore() const;
+    int keepAllowedRootMoves(int32_t* moves, int n);
+    int nodesBeforeCheck() const;
 
     static void bump(std::atomic<int64_t>& counter) {
         counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -90,6 +103,12 @@ private:
     int64_t searchStartMillis = 0;
     int64_t maxTime = 0;
     Clock clock = &Seeker::wallClock;
+
+    static constexpr int64_t NO_NODE_LIMIT = INT64_MAX;
+    std::atomic<int64_t> nodeLimit{NO_NODE_LIMIT};
+    std::mutex rootMovesMutex;  // allowedRootMoves, allowedRootCount
+    std::array<int32_t, 512> allowedRootMoves{};
+    int allowedRootCount = 0;
 
     std::atomic<int64_t> nodes{0};
     std::atomic<int64_t> cuts{0};

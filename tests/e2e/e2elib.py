@@ -9,13 +9,17 @@ ARGS = None
 
 
 def parse_args():
-    """Reads --orrendal, --bench and --shared; the rest goes to unittest."""
+    """Reads --orrendal, --bench, --shared and --uci (orrendal-uci, by default beside orrendal);
+    the rest goes to unittest."""
     global ARGS
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--orrendal", required=True)
     parser.add_argument("--bench", required=True)
     parser.add_argument("--shared", required=True)
+    parser.add_argument("--uci")
     ARGS, rest = parser.parse_known_args()
+    if ARGS.uci is None:
+        ARGS.uci = os.path.join(os.path.dirname(ARGS.orrendal), "orrendal-uci")
     return rest
 
 

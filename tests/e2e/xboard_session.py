@@ -12,8 +12,8 @@ TIMEOUT = 60
 
 
 class Session:
-    def __init__(self, args=(), cwd=None):
-        self.proc = subprocess.Popen([e2elib.ARGS.orrendal] + list(args), stdin=subprocess.PIPE,
+    def __init__(self, args=(), cwd=None, binary=None):
+        self.proc = subprocess.Popen([binary or e2elib.ARGS.orrendal] + list(args), stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd)
         self.lines = []
         self.cursor = 0

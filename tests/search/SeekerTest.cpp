@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -338,6 +339,68 @@ TEST(SeekerTest, FixedDepthSearchesAreDeterministic) {
     }
     EXPECT_EQ(nodes[0], nodes[1]);
     EXPECT_EQ(moves[0], moves[1]);
+}
+
+TEST(SeekerTest, ANodeLimitEndsTheSearchJustPastIt) {
+    Board board = boardOf("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
+    for (const int64_t limit : {1, 100, 5000, 60000}) {
+        Fixture f;
+        f.seeker.setNodeLimit(limit);
+        f.seeker.search(board, 0, -1, -1);
+        EXPECT_EQ(f.recorder.finishedCalls, 1);
+        EXPECT_GE(f.seeker.getNodes(), limit);
+        // The limit is read at every alpha-beta node: only the quiescence below one overshoots.
+        EXPECT_LT(f.seeker.getNodes(), limit + 2000) << limit;
+    }
+}
+
+TEST(SeekerTest, LimitsOnceSetAndClearedLeaveTheSearchAsWithout) {
+    Board board = boardOf("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    Fixture plain;
+    plain.seeker.search(board, 5, -1, -1);
+    Fixture f;
+    const int32_t only[] = {plain.recorder.lastCompleted().getMove()};
+    f.seeker.setNodeLimit(300);
+    f.seeker.setRootMoves(only);
+    f.seeker.search(board, 5, -1, -1);
+    f.seeker.setNodeLimit(0);
+    f.seeker.setRootMoves({});
+    f.table.clear();
+    f.recorder.reports.clear();
+    f.seeker.search(board, 5, -1, -1);
+    EXPECT_EQ(f.seeker.getNodes(), plain.seeker.getNodes());
+    EXPECT_EQ(f.recorder.lastCompleted().getMove(), plain.recorder.lastCompleted().getMove());
+    EXPECT_EQ(f.recorder.lastCompleted().getMovesTotal(), 48);
+}
+
+TEST(SeekerTest, RootMovesRestrictTheChoiceToTheLegalOnesGiven) {
+    struct Case {
+        const char* fen;
+        std::vector<const char*> allowed;  // SAN, or coordinates of a move that is not legal
+        int movesTotal;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"a3", "h4"}, 2},
+        // The mate is not among them: the best of the rest is chosen.
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", {"Kf1", "Rd7", "h3"}, 3},
+        // In check the evasions are restricted alike.
+        {"4k3/8/8/8/8/8/3q4/R3K3 w Q - 0 1", {"Kxd2"}, 1},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        Board board = boardOf(c.fen);
+        std::vector<int32_t> allowed;
+        for (const char* san : c.allowed) allowed.push_back(Moves::parse(san, board));
+        // A word that is no legal move at the root changes nothing.
+        allowed.push_back(Moves::make(Squares::E1, Squares::E8, Pieces::WHITE_KING));
+        f.seeker.setRootMoves(allowed);
+        f.seeker.search(board, 4, -1, -1);
+        for (const SearchResults& r : f.recorder.reports) {
+            EXPECT_EQ(r.getMovesTotal(), c.movesTotal) << c.fen;
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), r.getMove()), allowed.end()) << c.fen;
+        }
+        EXPECT_EQ(f.recorder.lastCompleted().getDepth(), 4) << c.fen;
+    }
 }
 
 TEST(SeekerTest, StatisticsLine) {

@@ -1,0 +1,549 @@
+#include "uci/UciInterface.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+
+#include "core/Moves.h"
+#include "core/Perft.h"
+#include "core/Position.h"
+#include "core/Scores.h"
+#include "search/BenchPositions.h"
+#include "search/TimeBudget.h"
+#include "utils/InputLines.h"
+#include "utils/Output.h"
+
+namespace orrendal {
+
+namespace {
+
+constexpr int SLOT_BYTES = 24;
+constexpr int MAX_SLOTS = 1 << 30;
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+std::string join(const std::vector<std::string>& words, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to && i < words.size(); ++i) {
+        if (!text.empty()) text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::optional<int64_t> readInt(const std::string& text) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+// The words after which go expects a number.
+bool isGoNumber(const std::string& word) {
+    static const char* const NAMES[] = {"wtime", "btime", "winc", "binc", "movestogo",
+                                        "depth", "nodes", "mate", "movetime"};
+    return std::find_if(std::begin(NAMES), std::end(NAMES), [&](const char* n) { return word == n; }) !=
+           std::end(NAMES);
+}
+
+bool isGoWord(const std::string& word) {
+    return isGoNumber(word) || word == "searchmoves" || word == "ponder" || word == "infinite";
+}
+
+class Silent : public SearchObserver {
+public:
+    void update(const SearchResults&) override {}
+    void finished() override {}
+};
+
+}  // namespace
+
+UciInterface::UciInterface(Output& out, std::string name)
+    : out(out), name(std::move(name)), table(slotsFor(DEFAULT_HASH_MB)), seeker(*this, table),
+      board(std::make_unique<Board>()) {}
+
+UciInterface::~UciInterface() {
+    stop();
+    joinSearch();
+}
+
+int UciInterface::slotsFor(int megabytes) {
+    const int64_t slots = (int64_t{megabytes} << 20) / SLOT_BYTES;
+    if (slots < 1) return 1;
+    return static_cast<int>(std::bit_floor(static_cast<uint64_t>(std::min<int64_t>(slots, MAX_SLOTS))));
+}
+
+std::string UciInterface::moveText(int32_t move) { return lower(Moves::toAn(move)); }
+
+void UciInterface::info(const std::string& text) { out.println("info string " + text); }
+
+void UciInterface::run(int fd) {
+    InputLines input(fd);
+    for (;;) {
+        input.wait(-1);
+        while (const std::optional<std::string> line = input.next())
+            if (!execute(*line)) return;
+        if (input.ended()) break;
+    }
+    execute("quit");
+}
+
+bool UciInterface::execute(const std::string& line) {
+    const std::vector<std::string> words = splitWords(line);
+    if (words.empty()) return true;
+    const std::string& command = words[0];
+    if (command == "uci") {
+        uci();
+    } else if (command == "isready") {
+        out.println("readyok");
+    } else if (command == "debug") {
+        if (words.size() == 2 && (words[1] == "on" || words[1] == "off"))
+            debug = words[1] == "on";
+        else
+            info("invalid debug mode: " + join(words, 1, words.size()));
+    } else if (command == "register") {
+    } else if (command == "ucinewgame") {
+        if (!refuseWhileSearching("the table cannot be cleared while searching")) table.clear();
+    } else if (command == "setoption") {
+        setOption(words);
+    } else if (command == "position") {
+        position(words);
+    } else if (command == "go") {
+        go(words);
+    } else if (command == "stop") {
+        stop();
+    } else if (command == "ponderhit") {
+        ponderHit();
+    } else if (command == "quit") {
+        stop();
+        joinSearch();
+        return false;
+    } else if (command == "d" && words.size() == 1) {
+        display();
+    } else if (command == "bench" && words.size() <= 2) {
+        if (refuseWhileSearching("already searching")) return true;
+        const std::optional<int64_t> depth =
+            words.size() == 2 ? readInt(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
+        if (!depth || *depth < 1 || *depth > Seeker::MAX_PLY)
+            info("invalid bench depth: " + words[1]);
+        else
+            bench(out, static_cast<int>(*depth));
+    } else {
+        info("unknown command: " + join(words, 0, words.size()));
+    }
+    return true;
+}
+
+void UciInterface::uci() {
+    out.println("id name " + name);
+    out.println("id author the Orrendal developers");
+    out.println("option name Hash type spin default " + std::to_string(DEFAULT_HASH_MB) + " min 1 max " +
+                std::to_string(MAX_HASH_MB));
+    out.println("option name Clear Hash type button");
+    out.println("option name Ponder type check default false");
+    out.println("option name Move Overhead type spin default " + std::to_string(DEFAULT_MOVE_OVERHEAD) +
+                " min 0 max " + std::to_string(MAX_MOVE_OVERHEAD));
+    out.println("option name Null Move Pruning type check default true");
+    out.println("option name Futility Pruning type check default true");
+    out.println("option name Stop On Mate type check default true");
+    out.println("uciok");
+}
+
+bool UciInterface::refuseWhileSearching(const char* reason) {
+    if (!searching) return false;
+    bool stopping;
+    {
+        std::lock_guard lock(mutex);
+        stopping = stopRequested;
+    }
+    // A search already told to stop is as good as over: GUIs send the next go right after
+    // stop, without waiting for the answer they are going to ignore.
+    if (stopping) {
+        joinSearch();
+        return false;
+    }
+    info(reason);
+    return true;
+}
+
+void UciInterface::setOption(const std::vector<std::string>& words) {
+    if (words.size() < 3 || words[1] != "name" || words[2] == "value") {
+        info("invalid setoption: " + join(words, 0, words.size()));
+        return;
+    }
+    size_t v = 3;
+    while (v < words.size() && words[v] != "value") ++v;
+    const std::string option = join(words, 2, v);
+    const bool hasValue = v < words.size();
+    const std::string value = join(words, v + 1, words.size());
+    const std::string key = lower(option);
+
+    auto badValue = [&] {
+        info(hasValue ? "invalid value for " + option + ": " + value : "missing value for " + option);
+    };
+    auto spin = [&](int min, int max) -> std::optional<int> {
+        const std::optional<int64_t> n = hasValue ? readInt(value) : std::nullopt;
+        if (!n || *n < min || *n > max) {
+            badValue();
+            return std::nullopt;
+        }
+        return static_cast<int>(*n);
+    };
+    auto check = [&]() -> std::optional<bool> {
+        const std::string v = lower(value);
+        if (hasValue && (v == "true" || v == "false")) return v == "true";
+        badValue();
+        return std::nullopt;
+    };
+
+    if (key == "hash") {
+        const std::optional<int> mb = spin(1, MAX_HASH_MB);
+        if (!mb || refuseWhileSearching("the table cannot be resized while searching")) return;
+        const int slots = slotsFor(*mb);
+        table.resize(slots);
+        if (table.getSlots() < slots)
+            info("table reduced to fit into memory: " + std::to_string(table.getSize() >> 20) + " MB");
+    } else if (key == "clear hash") {
+        if (!refuseWhileSearching("the table cannot be cleared while searching")) table.clear();
+    } else if (key == "ponder") {
+        if (const auto on = check()) ponderOption = *on;
+    } else if (key == "move overhead") {
+        if (const auto ms = spin(0, MAX_MOVE_OVERHEAD)) moveOverhead = *ms;
+    } else if (key == "null move pruning") {
+        if (const auto on = check()) seeker.setDoNull(*on);
+    } else if (key == "futility pruning") {
+        if (const auto on = check()) seeker.setDoFutile(*on);
+    } else if (key == "stop on mate") {
+        if (const auto on = check()) seeker.setStopOnMate(*on);
+    } else {
+        info("unknown option: " + option);
+    }
+}
+
+std::optional<int32_t> UciInterface::findMove(const std::string& text, Board& b) const {
+    const std::string wanted = lower(text);
+    int32_t list[Moves::MAX_MOVES];
+    const int n = b.generateLegalMoves(list, 0);
+    for (int i = 0; i < n; ++i)
+        if (moveText(list[i]) == wanted) return list[i];
+    return std::nullopt;
+}
+
+void UciInterface::position(const std::vector<std::string>& words) {
+    auto next = std::make_unique<Board>();
+    size_t i = 2;
+    if (words.size() >= 2 && words[1] == "fen") {
+        while (i < words.size() && words[i] != "moves") ++i;
+        try {
+            next->setPosition(Position::fromText(join(words, 2, i)));
+        } catch (const std::invalid_argument& e) {
+            info(std::string("invalid position: ") + e.what());
+            return;
+        }
+    } else if (words.size() < 2 || words[1] != "startpos" || (words.size() > 2 && words[2] != "moves")) {
+        info("invalid position command: " + join(words, 0, words.size()));
+        return;
+    }
+    for (++i; i < words.size(); ++i) {
+        const std::optional<int32_t> move = findMove(words[i], *next);
+        if (!move) {
+            // The moves before it stand: a GUI that sent them expects that position.
+            info("illegal move: " + words[i]);
+            break;
+        }
+        next->doMove(*move);
+    }
+    board = std::move(next);
+}
+
+std::optional<UciInterface::Limits> UciInterface::readLimits(const std::vector<std::string>& words) {
+    Limits limits;
+    limits.side = board->state->side;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "searchmoves") {
+            while (i + 1 < words.size() && !isGoWord(words[i + 1])) {
+                const std::optional<int32_t> move = findMove(words[++i], *board);
+                if (!move) {
+                    info("illegal move in searchmoves: " + words[i]);
+                    return std::nullopt;
+                }
+                limits.searchMoves.push_back(*move);
+            }
+        } else if (word == "ponder") {
+            limits.ponder = true;
+        } else if (word == "infinite") {
+            limits.infinite = true;
+        } else if (isGoNumber(word)) {
+            if (i + 1 >= words.size()) {
+                info("missing value for go " + word);
+                return std::nullopt;
+            }
+            const std::optional<int64_t> n = readInt(words[++i]);
+            const bool timeWord = word == "wtime" || word == "btime" || word == "winc" || word == "binc";
+            const int64_t least = timeWord ? INT64_MIN : word == "movestogo" || word == "movetime" ? 0 : 1;
+            if (!n || *n < least) {
+                info("invalid value for go " + word + ": " + words[i]);
+                return std::nullopt;
+            }
+            if (word == "wtime") limits.time[WHITE] = *n;
+            if (word == "btime") limits.time[BLACK] = *n;
+            if (word == "winc") limits.inc[WHITE] = *n;
+            if (word == "binc") limits.inc[BLACK] = *n;
+            if (word == "movestogo") limits.movesToGo = *n;
+            if (word == "depth") limits.depth = *n;
+            if (word == "nodes") limits.nodes = *n;
+            if (word == "mate") limits.mate = *n;
+            if (word == "movetime") limits.moveTime = *n;
+        } else {
+            info("unknown go parameter: " + word);
+            return std::nullopt;
+        }
+    }
+    return limits;
+}
+
+void UciInterface::go(const std::vector<std::string>& words) {
+    if (words.size() >= 2 && words[1] == "perft") {
+        perft(words);
+        return;
+    }
+    if (refuseWhileSearching("already searching")) return;
+    std::optional<Limits> limits = readLimits(words);
+    if (!limits) return;
+    joinSearch();
+
+    auto root = std::make_unique<Board>(*board);
+    std::vector<int32_t> legal = limits->searchMoves;
+    if (legal.empty()) {
+        int32_t list[Moves::MAX_MOVES];
+        legal.assign(list, list + root->generateLegalMoves(list, 0));
+    }
+    seeker.setRootMoves(limits->searchMoves);
+    seeker.setNodeLimit(limits->nodes);
+    int64_t depth = limits->depth;
+    // A mate in n moves is found within 2n plies; the margin covers what pruning hides.
+    if (limits->mate > 0 && (depth == 0 || depth > 2 * limits->mate + 2)) depth = 2 * limits->mate + 2;
+    mateLimit = static_cast<int>(std::min<int64_t>(limits->mate, Seeker::MAX_PLY));
+    {
+        std::lock_guard lock(mutex);
+        pondering = limits->ponder;
+        infinite = limits->infinite;
+        stopRequested = false;
+        searchOver = false;
+        current = *limits;
+        softDeadline = NO_DEADLINE;
+        hardDeadline = NO_DEADLINE;
+        if (!pondering) startClock(current);
+    }
+    // Cleared before the worker exists, so that a stop right after this go is never lost.
+    seeker.resetStop();
+    searching = true;
+    const bool withDeadline = limits->ponder || limits->moveTime >= 0 || limits->time[WHITE] != -1 ||
+                              limits->time[BLACK] != -1 || limits->inc[WHITE] != 0 || limits->inc[BLACK] != 0;
+    searchThread = std::thread(&UciInterface::searchWorker, this, std::move(root),
+                               static_cast<int>(std::min<int64_t>(depth, 64)), std::move(legal), withDeadline);
+}
+
+void UciInterface::startClock(const Limits& limits) {
+    const int side = limits.side;
+    const int64_t now = Seeker::wallClock();
+    int64_t soft = NO_DEADLINE;
+    int64_t hard = NO_DEADLINE;
+    if (limits.time[side] != -1 || limits.inc[side] != 0) {
+        // The overhead is the margin: the time the move spends on its way to the GUI's clock.
+        const TimeBudget b = TimeBudget::plan(limits.time[side], limits.inc[side], limits.movesToGo, moveOverhead);
+        soft = now + b.target / 2;
+        hard = now + b.max;
+    }
+    if (limits.moveTime >= 0) hard = std::min(hard, now + std::max<int64_t>(limits.moveTime - moveOverhead, 1));
+    softDeadline = soft;
+    hardDeadline = hard;
+    changed.notify_all();
+}
+
+void UciInterface::stop() {
+    if (!searching) return;
+    {
+        std::lock_guard lock(mutex);
+        stopRequested = true;
+    }
+    seeker.stop();
+    changed.notify_all();
+}
+
+void UciInterface::ponderHit() {
+    std::lock_guard lock(mutex);
+    if (!searching || !pondering) return;
+    pondering = false;
+    startClock(current);
+}
+
+void UciInterface::joinSearch() {
+    if (searchThread.joinable()) searchThread.join();
+}
+
+void UciInterface::watchDeadline() {
+    nameThread("UciDeadline");
+    std::unique_lock lock(mutex);
+    while (!searchOver) {
+        const int64_t deadline = hardDeadline;
+        if (deadline == NO_DEADLINE) {
+            changed.wait(lock);
+            continue;
+        }
+        const int64_t now = Seeker::wallClock();
+        if (now >= deadline) {
+            seeker.stop();
+            return;
+        }
+        changed.wait_for(lock, std::chrono::milliseconds(deadline - now));
+    }
+}
+
+void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal,
+                                bool withDeadline) {
+    nameThread("UciSearch");
+    haveBest = false;
+    lastInfo.clear();
+    // Only a search that has or may get a deadline needs a watcher; the answer never waits
+    // for it to wake.
+    std::thread watcher;
+    if (withDeadline) watcher = std::thread(&UciInterface::watchDeadline, this);
+    try {
+        seeker.search(*root, depth, -1, -1, false);
+    } catch (const std::exception& e) {
+        info(std::string("search failed: ") + e.what());
+    }
+    {
+        // Under go infinite and go ponder the answer waits for stop (or for ponderhit).
+        std::unique_lock lock(mutex);
+        searchOver = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return stopRequested || (!infinite && !pondering); });
+    }
+    std::string text = "bestmove ";
+    if (haveBest) {
+        text += moveText(best.getMove());
+        if (best.getPvLength() >= 2 && best.getPvMove(0) == best.getMove())
+            text += " ponder " + moveText(best.getPvMove(1));
+    } else {
+        // Stopped before the first move was searched: any legal move beats none.
+        text += legal.empty() ? "0000" : moveText(legal[0]);
+    }
+    if (debug) {
+        info(seeker.toString());
+        info(table.toString());
+    }
+    // Cleared before the answer, so that a go sent as soon as it arrives is not refused.
+    searching = false;
+    out.println(text);
+    if (watcher.joinable()) watcher.join();
+}
+
+void UciInterface::update(const SearchResults& results) {
+    const int score = results.getScore();
+    if (results.getMove() == -1 && score == -Scores::INFINITY_SCORE) return;
+    if (results.getMove() != -1) {
+        best = results;
+        haveBest = true;
+    }
+    const bool completed = results.isPlyCompleted();
+    const int64_t now = Seeker::wallClock();
+    if (completed && now >= softDeadline) seeker.stop();
+    const int mate = mateLimit;
+    if (mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate) seeker.stop();
+
+    // The closing report of an interrupted iteration repeats the last new best move.
+    if (!completed && seeker.isStopped()) return;
+    std::string line = "info depth " + std::to_string(results.getDepth()) + " score ";
+    line += Scores::isMateScore(score) ? "mate " + std::to_string(Scores::getMateCount(score))
+                                       : "cp " + std::to_string(score);
+    std::string pv;
+    for (int i = 0; i < results.getPvLength(); ++i) pv += " " + moveText(results.getPvMove(i));
+    // A completed iteration whose last move became best reports it twice.
+    const std::string key = line + (completed ? " done" : "") + pv;
+    if (key == lastInfo) return;
+    lastInfo = key;
+    const int64_t hashfull = std::min<int64_t>(table.getEntries() * 1000 / table.getSlots(), 1000);
+    line += " nodes " + std::to_string(results.getNodes()) + " nps " + std::to_string(results.getSpeed()) +
+            " time " + std::to_string(results.getTime()) + " hashfull " + std::to_string(hashfull);
+    if (!pv.empty()) line += " pv" + pv;
+    out.println(line);
+}
+
+void UciInterface::perft(const std::vector<std::string>& words) {
+    if (refuseWhileSearching("already searching")) return;
+    const std::optional<int64_t> depth = words.size() == 3 ? readInt(words[2]) : std::nullopt;
+    if (!depth || *depth < 1 || *depth >= Perft::MAX_DEPTH) {
+        info("invalid perft depth: " + join(words, 2, words.size()));
+        return;
+    }
+    Board copy(*board);
+    Perft counter;
+    int64_t total = 0;
+    for (const auto& [move, count] : counter.divide(copy, static_cast<int>(*depth))) {
+        out.println(moveText(move) + ": " + std::to_string(count));
+        total += count;
+    }
+    out.println();
+    out.println("Nodes searched: " + std::to_string(total));
+}
+
+void UciInterface::display() {
+    std::string diagram = board->getNiceBoardString();
+    if (!diagram.empty() && diagram.back() == '\n') diagram.pop_back();
+    out.println(diagram);
+    out.println("Fen: " + Position::fromBoard(*board).toString());
+}
+
+int64_t UciInterface::bench(Output& out, int depth) {
+    Table benchTable(BenchPositions::TABLE_SLOTS);
+    Silent silent;
+    Seeker benchSeeker(silent, benchTable);
+    benchSeeker.setStopOnMate(true);
+    int64_t nodes = 0;
+    int64_t millis = 0;
+    for (const char* fen : BenchPositions::FENS) {
+        Board b;
+        b.setPosition(Position::fromText(fen));
+        benchTable.clear();
+        const int64_t start = Seeker::wallClock();
+        benchSeeker.search(b, depth, -1, -1);
+        millis += Seeker::wallClock() - start;
+        nodes += benchSeeker.getNodes();
+    }
+    out.println("Total time (ms): " + std::to_string(millis));
+    out.println("Nodes searched: " + std::to_string(nodes));
+    out.println("Nodes/second: " + std::to_string(millis == 0 ? 0 : nodes * 1000 / millis));
+    return nodes;
+}
+
+}  // namespace orrendal

@@ -1,0 +1,126 @@
+// The UCI front end of orrendal-uci: reads the protocol's commands and drives one searcher.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Board.h"
+#include "search/SearchObserver.h"
+#include "search/SearchResults.h"
+#include "search/Seeker.h"
+#include "search/Table.h"
+
+namespace orrendal {
+
+class Output;
+
+// Commands run on the thread that calls execute, which never waits for a search: a search runs
+// on a worker of its own (with a watcher for its deadline), so that isready, stop and ponderhit
+// are answered at once. Every field the worker shares with the command thread is atomic or
+// guarded by the mutex.
+class UciInterface : private SearchObserver {
+public:
+    static constexpr int DEFAULT_HASH_MB = 24;
+    static constexpr int MAX_HASH_MB = 16384;
+    static constexpr int DEFAULT_MOVE_OVERHEAD = 50;
+    static constexpr int MAX_MOVE_OVERHEAD = 5000;
+
+    // name is what "id name" tells, e.g. "Orrendal 0.2.39".
+    UciInterface(Output& out, std::string name);
+    ~UciInterface() override;
+    UciInterface(const UciInterface&) = delete;
+    UciInterface& operator=(const UciInterface&) = delete;
+
+    // Runs one command line; false once the line was quit (the search, if any, has ended then).
+    bool execute(const std::string& line);
+    // Runs every line read from the descriptor, as it arrives, until quit or the end of input.
+    void run(int fd);
+
+    // Searches the benchmark positions to the depth and prints the totals; returns the nodes.
+    static int64_t bench(Output& out, int depth);
+    // The slots of the largest power-of-two table that fits into megabytes.
+    static int slotsFor(int megabytes);
+    // A move as UCI writes it: from and to squares, and the promotion piece in lower case.
+    static std::string moveText(int32_t move);
+
+private:
+    // What one go asks for, as read from its line.
+    struct Limits {
+        std::vector<int32_t> searchMoves;
+        bool ponder = false;
+        bool infinite = false;
+        int64_t time[2] = {-1, -1};
+        int64_t inc[2] = {0, 0};
+        int64_t movesToGo = 0;
+        int64_t depth = 0;
+        int64_t nodes = 0;
+        int64_t mate = 0;
+        int64_t moveTime = -1;
+        int side = 0;  // the side to move, whose clock counts
+    };
+
+    void update(const SearchResults& results) override;
+    void finished() override {}
+
+    void uci();
+    void setOption(const std::vector<std::string>& words);
+    void position(const std::vector<std::string>& words);
+    void go(const std::vector<std::string>& words);
+    std::optional<Limits> readLimits(const std::vector<std::string>& words);
+    void perft(const std::vector<std::string>& words);
+    void stop();
+    void ponderHit();
+    void display();
+    bool refuseWhileSearching(const char* reason);
+
+    // Sets the deadlines from the clock given in the go, counted from now; under the mutex.
+    void startClock(const Limits& limits);
+    void searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal, bool withDeadline);
+    void watchDeadline();
+    void joinSearch();
+    void info(const std::string& text);
+    std::optional<int32_t> findMove(const std::string& text, Board& board) const;
+
+    Output& out;
+    const std::string name;
+    Table table;
+    Seeker seeker;
+    std::unique_ptr<Board> board;  // the position of the last position command
+    int moveOverhead = DEFAULT_MOVE_OVERHEAD;
+    bool ponderOption = false;
+    std::atomic<bool> debug{false};
+
+    std::thread searchThread;
+    std::thread watchThread;
+    std::atomic<bool> searching{false};
+
+    // Guards the flags below, which the worker waits on with the condition.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool pondering = false;      // a go ponder not yet turned into a search by ponderhit
+    bool infinite = false;       // bestmove waits for stop
+    bool stopRequested = false;  // stop or quit came
+    bool searchOver = false;     // the search has returned; the watcher has nothing to do
+    Limits current;              // the limits of the running go, for the clock at ponderhit
+
+    // Steady milliseconds: after softDeadline no new iteration starts, at hardDeadline the
+    // search stops; NO_DEADLINE for none.
+    static constexpr int64_t NO_DEADLINE = INT64_MAX;
+    std::atomic<int64_t> softDeadline{NO_DEADLINE};
+    std::atomic<int64_t> hardDeadline{NO_DEADLINE};
+    std::atomic<int> mateLimit{0};  // moves of a mate that ends the search, 0 for none
+
+    // Worker only: the latest best move with its line, and what was printed last.
+    SearchResults best;
+    bool haveBest = false;
+    std::string lastInfo;
+};
+
+}  // namespace orrendal

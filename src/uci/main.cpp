@@ -1,0 +1,64 @@
+// orrendal-uci: the engine for GUIs and tools that speak UCI.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "search/BenchPositions.h"
+#include "search/Seeker.h"
+#include "uci/UciInterface.h"
+#include "utils/Output.h"
+#include "utils/Text.h"
+
+namespace {
+
+const char* const HELP =
+    "Syntax:\n"
+    "    orrendal-uci            speaks UCI on standard input and output\n"
+    "    orrendal-uci bench [D]  searches the benchmark positions to depth D (default 8)\n"
+    "    orrendal-uci -h         prints this help screen\n"
+    "\n"
+    "Options (setoption name NAME value VALUE):\n"
+    "    Hash                 table size in MB, 1 to 16384 (default 24): the largest power of\n"
+    "                         two of 24-byte slots that fits\n"
+    "    Clear Hash           empties the table\n"
+    "    Ponder               whether the GUI lets the engine ponder (default false)\n"
+    "    Move Overhead        milliseconds kept back on every move for the way to the clock,\n"
+    "                         0 to 5000 (default 50)\n"
+    "    Null Move Pruning    default true\n"
+    "    Futility Pruning     default true\n"
+    "    Stop On Mate         ends a search as soon as a mate is found (default true)\n"
+    "\n"
+    "Commands: uci, isready, debug on|off, register, ucinewgame, setoption,\n"
+    "    position startpos|fen FEN [moves M...], go [searchmoves M...] [ponder] [wtime T]\n"
+    "    [btime T] [winc T] [binc T] [movestogo N] [depth D] [nodes N] [mate N] [movetime T]\n"
+    "    [infinite], stop, ponderhit, quit; and the extras d (board and FEN), go perft D\n"
+    "    (moves with their counts, then the total) and bench [D].\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace orrendal;
+    // GUIs show the board of d as plain text.
+    Text::USE_ANSI = false;
+    Output out;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "-h" || first == "--help") {
+        out.print(HELP);
+        return 0;
+    }
+    if (first == "bench" && argc <= 3) {
+        std::optional<int32_t> depth = argc == 3 ? Text::parseInt(argv[2]) : BenchPositions::DEPTH;
+        if (depth && *depth >= 1 && *depth <= Seeker::MAX_PLY) {
+            UciInterface::bench(out, *depth);
+            return 0;
+        }
+    }
+    if (argc > 1) {
+        out.print("orrendal-uci: invalid arguments\n\n" + std::string(HELP));
+        return 1;
+    }
+    UciInterface uci(out, "Orrendal " ORRENDAL_VERSION);
+    uci.run(0);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,347 @@
+"""orrendal-uci sessions through the real binary: fixed replies compared whole, searches by their rules."""
+import re
+import time
+import unittest
+
+import e2elib
+from xboard_session import Session
+
+HANDSHAKE = [
+    "id name Orrendal 0.2.39",
+    "id author the Orrendal developers",
+    "option name Hash type spin default 24 min 1 max 16384",
+    "option name Clear Hash type button",
+    "option name Ponder type check default false",
+    "option name Move Overhead type spin default 50 min 0 max 5000",
+    "option name Null Move Pruning type check default true",
+    "option name Futility Pruning type check default true",
+    "option name Stop On Mate type check default true",
+    "uciok",
+]
+
+AFTER_E4_E5_NF3 = """\
+    a   b   c   d   e   f   g   h
+  +---+---+---+---+---+---+---+---+
+8 |*r*|*n*|*b*|*q*|*k*|*b*|*n*|*r*| 8    (black to move)
+  +---+---+---+---+---+---+---+---+
+7 |*p*|*p*|*p*|*p*|   |*p*|*p*|*p*| 7
+  +---+---+---+---+---+---+---+---+
+6 |   |   |   |   |   |   |   |   | 6
+  +---+---+---+---+---+---+---+---+
+5 |   |   |   |   |*p*|   |   |   | 5
+  +---+---+---+---+---+---+---+---+
+4 |   |   |   |   | P |   |   |   | 4
+  +---+---+---+---+---+---+---+---+
+3 |   |   |   |   |   | N |   |   | 3
+  +---+---+---+---+---+---+---+---+
+2 | P | P | P | P |   | P | P | P | 2
+  +---+---+---+---+---+---+---+---+
+1 | R | N | B | Q | K | B |   | R | 1
+  +---+---+---+---+---+---+---+---+
+    a   b   c   d   e   f   g   h""".split("\n")
+
+# Every finished iteration and every new best root move of a fixed-depth search from 1. e4, with
+# the two figures that depend on the clock written as N and T.
+DEPTH_4_AFTER_E4 = """\
+info depth 1 score cp -10 nodes 2 nps N time T hashfull 0 pv a7a6
+info depth 1 score cp -9 nodes 4 nps N time T hashfull 0 pv a7a5
+info depth 1 score cp -8 nodes 9 nps N time T hashfull 0 pv c7c6
+info depth 1 score cp -7 nodes 11 nps N time T hashfull 0 pv c7c5
+info depth 1 score cp -5 nodes 13 nps N time T hashfull 0 pv d7d6
+info depth 1 score cp -1 nodes 15 nps N time T hashfull 0 pv d7d5
+info depth 1 score cp 0 nodes 18 nps N time T hashfull 0 pv e7e5
+info depth 1 score cp 0 nodes 28 nps N time T hashfull 0 pv e7e5
+info depth 2 score cp -10 nodes 65 nps N time T hashfull 0 pv e7e5 d2d4
+info depth 2 score cp -9 nodes 173 nps N time T hashfull 0 pv d7d5 b1c3
+info depth 2 score cp -9 nodes 202 nps N time T hashfull 0 pv d7d5 b1c3
+info depth 3 score cp -1 nodes 364 nps N time T hashfull 0 pv d7d5 b1c3 g8f6
+info depth 3 score cp 0 nodes 576 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
+info depth 3 score cp 0 nodes 600 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
+info depth 4 score cp -8 nodes 890 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
+info depth 4 score cp -8 nodes 1622 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
+bestmove e7e5 ponder d2d4""".split("\n")
+
+INFO = re.compile(r"info depth (\d+) score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) time (\d+) "
+                  r"hashfull (\d+)( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?")
+BESTMOVE = r"bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?"
+
+BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"
+MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10"
+
+
+def run(lines, args=(), timeout=120):
+    data = "".join(line + "\n" for line in lines).encode()
+    status, out, err = e2elib.run(list(args), stdin=data, timeout=timeout, binary=e2elib.ARGS.uci)
+    return status, out.decode("latin-1").split("\n")[:-1], err
+
+
+def normalised(line):
+    return re.sub(r"nps \d+ time \d+", "nps N time T", line)
+
+
+class Uci(Session):
+    def __init__(self):
+        super().__init__(binary=e2elib.ARGS.uci)
+
+    def lines_until(self, pattern):
+        """The lines up to and including the first one matching the pattern."""
+        self.expect(pattern)
+        return self.skipped() + [self.lines[self.cursor - 1].rstrip("\n")]
+
+    def finish(self, test):
+        test.assertEqual(self.quit(), 0)
+        test.assertEqual(self.err, b"")
+
+
+class FixedReplies(unittest.TestCase):
+    def test_handshake_options_and_every_bad_input_reply(self):
+        script = [
+            ("uci", HANDSHAKE),
+            ("isready", ["readyok"]),
+            ("debug on", []), ("debug off", []),
+            ("debug maybe", ["info string invalid debug mode: maybe"]),
+            ("register later", []),
+            ("setoption name Hash value 1", []),
+            ("setoption name hash value 0", ["info string invalid value for hash: 0"]),
+            ("setoption name Hash value 16385", ["info string invalid value for Hash: 16385"]),
+            ("setoption name Move Overhead value 100", []),
+            ("setoption name MOVE OVERHEAD value x", ["info string invalid value for MOVE OVERHEAD: x"]),
+            ("setoption name Ponder value maybe", ["info string invalid value for Ponder: maybe"]),
+            ("setoption name Ponder value TRUE", []),
+            ("setoption name Null Move Pruning", ["info string missing value for Null Move Pruning"]),
+            ("setoption name futility pruning value false", []),
+            ("setoption name Stop On Mate value true", []),
+            ("setoption name Foo value 1", ["info string unknown option: Foo"]),
+            ("setoption value 3", ["info string invalid setoption: setoption value 3"]),
+            ("setoption", ["info string invalid setoption: setoption"]),
+            ("setoption name Clear Hash", []),
+            ("ucinewgame", []),
+            # An illegal move keeps the moves before it, and only them.
+            ("position startpos moves e2e4 e7e5 g1f3 e8e6 b8c6", ["info string illegal move: e8e6"]),
+            ("d", AFTER_E4_E5_NF3 + ["Fen: rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"]),
+            # A position that cannot be read or loaded leaves the last one standing.
+            ("position fen 4k3/8/8/8/8/8/8/8 w - - 0 1", ["info string invalid position: white king missing"]),
+            ("position fen 4k3/8/8/8/8/8/8/K3R3 w - - 0 1",
+             ["info string invalid position: opponent's king is checked"]),
+            ("position fen", ["info string invalid position: insufficient information"]),
+            ("position fen 4k3/8/8/8/8/8/8/4K2R w - - 0 1 moves e1g1",
+             ["info string illegal move: e1g1"]),
+            ("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8d7 zz",
+             ["info string illegal move: zz"]),
+            ("d", None),
+            ("position foo", ["info string invalid position command: position foo"]),
+            ("position startpos e2e4", ["info string invalid position command: position startpos e2e4"]),
+            ("position", ["info string invalid position command: position"]),
+            ("go depth x", ["info string invalid value for go depth: x"]),
+            ("go depth", ["info string missing value for go depth"]),
+            ("go depth 0", ["info string invalid value for go depth: 0"]),
+            ("go nodes -5", ["info string invalid value for go nodes: -5"]),
+            ("go movetime 1.5", ["info string invalid value for go movetime: 1.5"]),
+            ("go wtime", ["info string missing value for go wtime"]),
+            ("go foo", ["info string unknown go parameter: foo"]),
+            ("go searchmoves f1f2 e2e5", ["info string illegal move in searchmoves: e2e5"]),
+            ("go perft x", ["info string invalid perft depth: x"]),
+            ("go perft 0", ["info string invalid perft depth: 0"]),
+            ("go perft 1", ["f1a1: 1", "f1b1: 1", "f1c1: 1", "f1d1: 1", "f1e1: 1", "f1f2: 1", "f1f3: 1",
+                            "f1f4: 1", "f1f5: 1", "f1f6: 1", "f1f7: 1", "f1f8: 1", "g1h1: 1", "g1f2: 1",
+                            "g1g2: 1", "g1h2: 1", "", "Nodes searched: 16"]),
+            ("go perft 3", ["f1a1: 136", "f1b1: 136", "f1c1: 85", "f1d1: 102", "f1e1: 85", "f1f2: 144",
+                            "f1f3: 152", "f1f4: 152", "f1f5: 152", "f1f6: 95", "f1f7: 114", "f1f8: 95",
+                            "g1h1: 128", "g1f2: 112", "g1g2: 168", "g1h2: 152", "", "Nodes searched: 2008"]),
+            ("bench 0", ["info string invalid bench depth: 0"]),
+            ("bench 3 4", ["info string unknown command: bench 3 4"]),
+            ("hello  world", ["info string unknown command: hello world"]),
+            ("", []),
+            ("isready", ["readyok"]),
+        ]
+        status, out, err = run([line for line, _ in script] + ["quit"])
+        expected = []
+        for line, replies in script:
+            if replies is None:
+                # The diagram of the position after 1. O-O Kd7 (tested in full above).
+                replies = out[len(expected):len(expected) + 19] + ["Fen: 8/3k4/8/8/8/8/8/5RK1 w - - 2 2"]
+                self.assertEqual(replies[16], "1 |   |   |   |   |   | R | K |   | 1    (white to move)")
+            expected += replies
+        self.assertEqual(out, expected)
+        self.assertEqual(err, b"")
+        self.assertEqual(status, 0)
+
+    def test_fixed_depth_search_and_the_end_of_input(self):
+        status, out, err = run(["position startpos moves e2e4", "go depth 4", "isready"])
+        # The end of input is a quit: the search is stopped and still answered.
+        self.assertEqual(status, 0)
+        self.assertEqual(err, b"")
+        self.assertEqual(out.count("readyok"), 1)
+        self.assertEqual(sum(1 for line in out if line.startswith("bestmove")), 1)
+        s = Uci()
+        s.send("position startpos moves e2e4", "go depth 4")
+        self.assertEqual([normalised(line) for line in s.lines_until(BESTMOVE)], DEPTH_4_AFTER_E4)
+        # The same search again from the table it filled gives the same move.
+        s.send("go depth 4")
+        self.assertEqual(s.lines_until(BESTMOVE)[-1], "bestmove e7e5 ponder d2d4")
+        s.finish(self)
+
+    def test_thousands_of_moves_and_carriage_returns(self):
+        shuffle = " ".join(["g1f3 g8f6 f3g1 f6g8"] * 1000)
+        lines = ["position startpos moves " + shuffle + " e2e4", "d", "go depth 3"]
+        s = Uci()
+        s.send_raw("\r\n".join(lines).encode() + b"\r\n")
+        s.expect("Fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 2001")
+        self.assertRegex(s.lines_until(BESTMOVE)[-2], r"info depth 3 .*")
+        s.send_raw(b"isready\r")
+        s.expect("readyok")
+        s.finish(self)
+
+    def test_a_position_without_moves_answers_0000(self):
+        for fen, score in (("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "cp 30"),
+                           ("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "mate 0")):
+            s = Uci()
+            s.send("position fen " + fen, "go depth 5")
+            lines = s.lines_until(BESTMOVE)
+            self.assertEqual([normalised(line) for line in lines],
+                             ["info depth 0 score %s nodes 1 nps N time T hashfull 0" % score, "bestmove 0000"])
+            s.finish(self)
+
+
+class Searches(unittest.TestCase):
+    def test_go_infinite_answers_only_after_stop(self):
+        s = Uci()
+        # The mate ends the search at once, yet the answer waits for stop.
+        s.send("position fen " + BACK_RANK_MATE, "go infinite")
+        s.expect(r"info depth \d+ score mate 1 .* pv d1d8")
+        time.sleep(0.5)
+        s.send("isready")
+        s.expect("readyok")
+        s.send("go depth 1", "ucinewgame", "setoption name Hash value 2", "setoption name Clear Hash value x")
+        s.expect("info string already searching")
+        s.expect("info string the table cannot be cleared while searching")
+        s.expect("info string the table cannot be resized while searching")
+        s.expect("info string the table cannot be cleared while searching")
+        self.assertFalse(any(line.startswith("bestmove") for line in s.lines))
+        s.send("stop")
+        s.expect("bestmove d1d8")
+        s.send("stop", "isready")
+        s.expect("readyok")
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), 1)
+        # A long search, stopped: one answer with a legal move.
+        s.send("position startpos", "go infinite")
+        s.expect(r"info depth 6 .*")
+        s.send("isready")
+        s.expect("readyok")
+        s.send("stop")
+        s.expect(r"bestmove (e2e4|d2d4|g1f3|b1c3|e2e3|d2d3|c2c4|c2c3)( ponder \S+)?")
+        s.send("isready")
+        s.expect("readyok")
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), 2)
+        s.finish(self)
+
+    def test_go_ponder_answers_after_ponderhit_or_stop(self):
+        s = Uci()
+        s.send("position fen " + BACK_RANK_MATE, "go ponder wtime 1000 btime 1000")
+        s.expect(r"info depth \d+ score mate 1 .*")
+        time.sleep(0.5)
+        s.send("isready")
+        s.expect("readyok")
+        self.assertFalse(any(line.startswith("bestmove") for line in s.lines))
+        s.send("ponderhit")
+        s.expect("bestmove d1d8")
+        # Pondering until ponderhit, then thinking on the clock given: the answer comes well
+        # within the second left.
+        s.send("position startpos moves e2e4", "go ponder wtime 60000 btime 1000 winc 0 binc 0")
+        s.expect(r"info depth 5 .*")
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), 1)
+        s.send("ponderhit")
+        started = time.monotonic()
+        s.expect(BESTMOVE)
+        self.assertLess(time.monotonic() - started, 20)
+        # Stop ends pondering with its answer, once.
+        s.send("position startpos", "go ponder")
+        s.expect(r"info depth 4 .*")
+        s.send("stop")
+        s.expect(BESTMOVE)
+        s.send("ponderhit", "stop", "isready")
+        s.expect("readyok")
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), 3)
+        s.finish(self)
+
+    def test_go_nodes_movetime_and_clock_limits_end_the_search(self):
+        s = Uci()
+        # A node limit below the first iteration still answers with a legal move.
+        s.send("position startpos", "go nodes 1")
+        self.assertRegex(s.lines_until(BESTMOVE)[-1], r"bestmove [a-h][1-8][a-h][1-8]$")
+        s.send("ucinewgame", "go nodes 20000")
+        lines = s.lines_until(BESTMOVE)
+        for line in lines[:-1]:
+            self.assertLess(int(INFO.fullmatch(line).group(3)), 20000)
+        first = [normalised(line) for line in lines]
+        s.send("ucinewgame", "go nodes 20000")
+        self.assertEqual([normalised(line) for line in s.lines_until(BESTMOVE)], first)
+        for command in ("go movetime 200", "go wtime 2000 btime 1 movestogo 5", "go btime 1 winc 100 wtime -20"):
+            s.send("position startpos", command)
+            started = time.monotonic()
+            s.expect(BESTMOVE)
+            self.assertLess(time.monotonic() - started, 30)
+        s.finish(self)
+
+    def test_go_mate_and_searchmoves(self):
+        s = Uci()
+        s.send("position fen " + MATE_IN_TWO, "go mate 2")
+        lines = s.lines_until(BESTMOVE)
+        self.assertRegex(lines[-2], r"info depth \d+ score mate 2 .* pv d5f6 g7f6 c4f7")
+        self.assertEqual(lines[-1], "bestmove d5f6 ponder g7f6")
+        # Without a mate within reach, go mate still ends.
+        s.send("position startpos", "go mate 1")
+        s.expect(BESTMOVE)
+        s.send("position startpos", "go depth 4 searchmoves a2a3 h2h4")
+        lines = s.lines_until(BESTMOVE)
+        for line in lines[:-1]:
+            self.assertRegex(line, INFO.pattern + "$")
+            self.assertRegex(line, r".* pv (a2a3|h2h4)( .*)?$")
+        self.assertRegex(lines[-1], r"bestmove (a2a3|h2h4) ponder \S+")
+        s.send("position fen " + BACK_RANK_MATE, "go depth 3 searchmoves g1f1")
+        self.assertRegex(s.lines_until(BESTMOVE)[-1], "bestmove g1f1( ponder .*)?")
+        s.finish(self)
+
+    def test_debug_prints_the_statistics_with_the_table_size(self):
+        s = Uci()
+        # The table gets the largest power of two of 24-byte slots that fits into the megabytes.
+        for hash_mb, table in ((None, r"1024k \(24MB\)"), (1, r"32k \(768kB\)"), (100, r"4096k \(96MB\)")):
+            if hash_mb:
+                s.send("setoption name Hash value %d" % hash_mb)
+            s.send("debug on", "go depth 2")
+            lines = s.lines_until(BESTMOVE)
+            self.assertRegex(lines[-3], r"info string Seeker tm\..*")
+            self.assertRegex(lines[-2], r"info string Table " + table + r" fill\.\d+% scHits\.\d+% mvHits\.\d+%")
+        s.send("debug off", "go depth 2")
+        self.assertRegex(s.lines_until(BESTMOVE)[-2], r"info depth 2 .*")
+        s.finish(self)
+
+
+class Programs(unittest.TestCase):
+    def test_bench_matches_the_search_benchmark(self):
+        status, out, _ = e2elib.run(["search", "--depth", "5"], binary=e2elib.ARGS.bench, timeout=600)
+        self.assertEqual(status, 0)
+        nodes = re.search(rb"bench: (\d+) nodes", out).group(1).decode()
+        status, out, err = e2elib.run(["bench", "5"], binary=e2elib.ARGS.uci, timeout=600)
+        lines = out.decode().split("\n")
+        self.assertRegex(lines[0], r"Total time \(ms\): \d+")
+        self.assertEqual(lines[1], "Nodes searched: " + nodes)
+        self.assertRegex(lines[2], r"Nodes/second: \d+")
+        self.assertEqual(lines[3:], [""])
+        self.assertEqual((status, err), (0, b""))
+        status, out, _ = run(["bench 5"])
+        self.assertEqual(out[1], "Nodes searched: " + nodes)
+
+    def test_help_and_bad_arguments(self):
+        status, out, err = e2elib.run(["-h"], binary=e2elib.ARGS.uci)
+        self.assertEqual((status, err), (0, b""))
+        for word in (b"Hash", b"Move Overhead", b"Null Move Pruning", b"go perft", b"bench"):
+            self.assertIn(word, out)
+        for args in (["-x"], ["bench", "x"], ["bench", "0"], ["bench", "3", "4"]):
+            status, bad, err = e2elib.run(args, binary=e2elib.ARGS.uci)
+            self.assertEqual(bad, b"orrendal-uci: invalid arguments\n\n" + out)
+            self.assertEqual((status, err), (1, b""))
+
+
+if __name__ == "__main__":
+    e2elib.main()
