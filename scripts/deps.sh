@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
-# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax).
+# Pass "full" to add what the whole test suite uses: the xboard match (xboard, Xvfb, fairymax), the
+# terminal session (tmux), and the install and package checks (mandoc, man-db, dpkg-dev, lintian).
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
 if [ "${1:-}" = "full" ]; then
-  packages+=(xvfb xboard fairymax tmux)
+  packages+=(xvfb xboard fairymax tmux mandoc man-db dpkg-dev lintian)
 fi
 
 missing=()
