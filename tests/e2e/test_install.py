@@ -71,6 +71,8 @@ class Installed(unittest.TestCase):
         if shutil.which("mandoc"):
             status, out, err = call(["mandoc", "-T", "lint", "-W", "warning", page])
             self.assertEqual((status, out + err), (0, ""), page)
+        if shutil.which("man") is None:
+            self.skipTest("man is missing (scripts/deps.sh full installs man-db)")
         status, text, err = rendered(page)
         self.assertEqual((status, err), (0, ""), page)
         self.assertRegex(text, r"NAME\n +%s +- " % re.escape(program), page)
