@@ -91,6 +91,14 @@ class Installed(unittest.TestCase):
             section = text.split("\nCOMMANDS\n")[1].split("\nFILES\n")[0]
             for command in commands:
                 self.assertRegex(section, r"(?m)^ {7}%s(\s|$)" % command.decode(), command)
+        elif program == "orrendal-uci":
+            # Every option the engine offers a GUI is described under OPTIONS.
+            _, out, _ = e2elib.run([], stdin=b"uci\nquit\n", binary=os.path.join(build_dir(), program))
+            options = re.findall(rb"^option name (.+?) type ", out, re.M)
+            self.assertGreaterEqual(len(options), 5)
+            section = text.split("\nOPTIONS\n")[1].split("\nCOMMANDS\n")[0]
+            for option in options:
+                self.assertRegex(section, r"(?m)^ {7}(.*, )?%s(,|\s|$)" % re.escape(option.decode()), option)
 
 
 @unittest.skipIf(shutil.which("cmake") is None, "cmake is not on PATH")
