@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
-# Pass "full" to add the packages of the xboard matches (xboard, Xvfb, fairymax, phalanx, polyglot).
+# Pass "full" to add what the whole test suite uses: the xboard matches (xboard, Xvfb, fairymax,
+# phalanx, polyglot, stockfish), the terminal session (tmux), and the install and package checks
+# (mandoc, man-db, dpkg-dev and file for the package's dependencies, lintian).
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
 if [ "${1:-}" = "full" ]; then
-  packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux)
+  packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux mandoc man-db dpkg-dev file lintian)
 fi
 
 missing=()
