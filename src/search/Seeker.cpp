@@ -131,6 +131,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta) {
     for (; i < n; ++i) {
         const int m = stack.moves[i];
         b.doMove(m);
+        table.prefetch(b.state->key);
         int v;
         if (i == 0) {
             v = -ab(childDepth, -beta, -alpha, true);
@@ -209,6 +210,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     if (!inCheck && allowNull && b.hasAnyNonPawn() && getDoNull()) {
         const int r = (depth <= 88 || (depth <= 120 && b.getMaxNonPawns() < 3)) ? 48 : 64;
         b.doNullMove();
+        table.prefetch(b.state->key);
         const int v = -ab(depth - r, -beta, 1 - beta, false);
         b.undoNullMove();
         if (v >= beta) {
@@ -250,6 +252,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
             (m & PROMOTION_MASK) == 0)
             continue;
+        table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         int v;
         if (tried == 0) {
