@@ -24,7 +24,7 @@ struct PerftLists {
     int32_t moves[MAX_DEPTH][Moves::MAX_MOVES];
 };
 
-// At the last ply the legal list's length is the count, so leaves are never made.
+// Bulk counting: at the last ply the legal list's length is the count, so leaves are never made.
 int64_t perft(Board& board, int depth, PerftLists& lists, int ply = 0) {
     int32_t* list = lists.moves[ply];
     const int n = board.generateLegalMoves(list, 0);
@@ -36,6 +36,45 @@ int64_t perft(Board& board, int depth, PerftLists& lists, int ply = 0) {
         board.undoMove();
     }
     return nodes;
+}
+
+// The full form makes every leaf: the pseudo-legal lists and the make operation's refusals alone
+// decide what counts, so the count checks making and unmaking as well as the generators.
+int64_t perftFull(Board& board, int depth, PerftLists& lists, int ply = 0) {
+    if (depth == 0) return 1;
+    int32_t* list = lists.moves[ply];
+    int n;
+    if (board.isChecked()) {
+        n = board.generateCheckEvasions(list, 0);
+    } else {
+        n = board.generateCaptures(list, 0);
+        n = board.generateNonCaptures(list, n);
+    }
+    int64_t nodes = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!board.doMove(list[i])) continue;
+        nodes += perftFull(board, depth - 1, lists, ply + 1);
+        board.undoMove();
+    }
+    return nodes;
+}
+
+int64_t count(Board& board, int depth, PerftLists& lists, bool full, int ply = 0) {
+    return full ? perftFull(board, depth, lists, ply) : perft(board, depth, lists, ply);
+}
+
+// Takes a "--full" anywhere among the arguments out of them.
+bool takeFull(std::vector<std::string>& args) {
+    bool full = false;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == "--full") {
+            full = true;
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return full;
 }
 
 bool readDepth(const std::string& text, int& depth) {
@@ -75,10 +114,11 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int runPerft(const std::vector<std::string>& args, bool divide) {
+int runPerft(std::vector<std::string> args, bool divide) {
+    const bool full = takeFull(args);
     int depth = 0;
     if (args.empty() || !readDepth(args[0], depth)) {
-        std::printf("usage: orrendal-bench %s DEPTH [FEN]\n", divide ? "divide" : "perft");
+        std::printf("usage: orrendal-bench %s DEPTH [--full] [FEN]\n", divide ? "divide" : "perft");
         return 2;
     }
     Board board;
@@ -92,13 +132,13 @@ int runPerft(const std::vector<std::string>& args, bool divide) {
         const int n = board.generateLegalMoves(list, 0);
         for (int i = 0; i < n; ++i) {
             board.doMove(list[i]);
-            const int64_t count = depth == 1 ? 1 : perft(board, depth - 1, *lists, 1);
+            const int64_t leaves = count(board, depth - 1, *lists, full, 1);
             board.undoMove();
-            std::printf("%s: %lld\n", Moves::toAn(list[i]).c_str(), static_cast<long long>(count));
-            nodes += count;
+            std::printf("%s: %lld\n", Moves::toAn(list[i]).c_str(), static_cast<long long>(leaves));
+            nodes += leaves;
         }
     } else {
-        nodes = perft(board, depth, *lists);
+        nodes = count(board, depth, *lists, full);
     }
     printTotal(depth, nodes, secondsSince(start));
     std::fflush(stdout);
@@ -106,10 +146,11 @@ int runPerft(const std::vector<std::string>& args, bool divide) {
 }
 
 // A suite line: FEN ;D1 n ;D2 n ...
-int runSuite(const std::vector<std::string>& args) {
+int runSuite(std::vector<std::string> args) {
+    const bool full = takeFull(args);
     int maxDepth = MAX_DEPTH - 1;
-    if (args.empty() || (args.size() > 1 && !readDepth(args[1], maxDepth))) {
-        std::printf("usage: orrendal-bench perft-suite FILE [MAXDEPTH]\n");
+    if (args.empty() || args.size() > 2 || (args.size() > 1 && !readDepth(args[1], maxDepth))) {
+        std::printf("usage: orrendal-bench perft-suite FILE [MAXDEPTH] [--full]\n");
         return 2;
     }
     std::ifstream in(args[0]);
@@ -140,7 +181,7 @@ int runSuite(const std::vector<std::string>& args) {
             long long expected = 0;
             if (std::sscanf(field.c_str(), " D%d %lld", &depth, &expected) != 2 || depth > maxDepth || depth < 1)
                 continue;
-            const int64_t found = perft(board, depth, *lists);
+            const int64_t found = count(board, depth, *lists, full);
             total += found;
             if (found == expected) {
                 ++passed;
@@ -159,13 +200,13 @@ int runSuite(const std::vector<std::string>& args) {
     return failed == 0 ? 0 : 1;
 }
 
-const Registration perftCommand("perft", "perft DEPTH [FEN]", [](const std::vector<std::string>& args) {
+const Registration perftCommand("perft", "perft DEPTH [--full] [FEN]", [](const std::vector<std::string>& args) {
     return runPerft(args, false);
 });
-const Registration divideCommand("divide", "divide DEPTH [FEN]", [](const std::vector<std::string>& args) {
+const Registration divideCommand("divide", "divide DEPTH [--full] [FEN]", [](const std::vector<std::string>& args) {
     return runPerft(args, true);
 });
-const Registration suiteCommand("perft-suite", "perft-suite FILE [MAXDEPTH]", runSuite);
+const Registration suiteCommand("perft-suite", "perft-suite FILE [MAXDEPTH] [--full]", runSuite);
 
 }  // namespace
 

@@ -331,17 +331,32 @@ int Board::generateLegalMoves(int32_t* list, int start) {
     int end = generateCaptures(list, start);
     end = generateNonCaptures(list, end);
     // Out of check, the make operation refuses an ordinary move exactly when its man is pinned and
-    // leaves the pin line; that answer is known without making the move. King moves, castling and
-    // en passant are left to the make operation.
-    const int king = state->side == WHITE ? whiteKingSq : blackKingSq;
-    const uint64_t pinned = state->side == WHITE ? pinnedMen<WHITE>(*this) : pinnedMen<BLACK>(*this);
+    // leaves the pin line; that answer is known without making the move. A king step is refused
+    // when its square is attacked once the king has left its own: the king is lifted off the
+    // occupancy for those tests (a man on the square itself never blocks attacks on it). Castling
+    // and en passant are left to the make operation.
+    const bool white = state->side == WHITE;
+    const int king = white ? whiteKingSq : blackKingSq;
+    const uint64_t pinned = white ? pinnedMen<WHITE>(*this) : pinnedMen<BLACK>(*this);
+    const auto liftKing = [this, king] {
+        pieces ^= Bitboards::BIT[king];
+        pieces_90 ^= Bitboards::BIT_90[king];
+        pieces_45 ^= Bitboards::BIT_45[king];
+        pieces_315 ^= Bitboards::BIT_315[king];
+    };
+    liftKing();
     for (int i = start; i < end;) {
         const int32_t move = list[i];
         const int from = Moves::getFrom(move);
         bool legal;
-        if ((move & (MOVE_CASTLE | MOVE_EN_PASSANT)) || from == king) {
+        if (move & (MOVE_CASTLE | MOVE_EN_PASSANT)) {
+            liftKing();
             legal = doMove(move);
             if (legal) undoMove();
+            liftKing();
+        } else if (from == king) {
+            const int to = Moves::getTo(move);
+            legal = white ? !isAttackedByBlack(to) : !isAttackedByWhite(to);
         } else {
             legal = !(pinned & Bitboards::BIT[from]) ||
                     Squares::DIR_4[(from << 6) | Moves::getTo(move)] == Squares::DIR_4[(king << 6) | from];
@@ -351,6 +366,7 @@ int Board::generateLegalMoves(int32_t* list, int start) {
         else
             list[i] = list[--end];
     }
+    liftKing();
     return end;
 }
 
