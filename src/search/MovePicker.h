@@ -70,6 +70,18 @@ private:
         return from;
     }
 
+    // Puts the move that the next call will return in its place already and starts loading its
+    // table slot, so that the memory is there when the child's search probes it; the scores do
+    // not change in between, so the order stays exactly what the later selection would give.
+    // Among captures, only one that will not be deferred as losing is moved.
+    void prepareNext(int from, int end, bool capturesOnly) {
+        if (from >= end) return;
+        const int best = findBest(from, end);
+        if (capturesOnly && stack.scores[best] < 0) return;
+        swapInto(from, best);
+        table.prefetch(board.keyAfter(stack.moves[from]));
+    }
+
     Board& board;
     Table& table;
     const History& history;
@@ -136,6 +148,7 @@ inline int MovePicker::nextMove() {
             }
             swapInto(next, best);
             const int i = next++;
+            prepareNext(next, end, true);
             yielded = CAPTURES;
             return stack.moves[i];
         }
@@ -183,6 +196,7 @@ inline int MovePicker::nextMove() {
             }
             const int i = selectBest(next, end);
             ++next;
+            prepareNext(next, end, false);
             yielded = phase;
             return stack.moves[i];
         }
