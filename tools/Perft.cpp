@@ -26,9 +26,9 @@ struct PerftLists {
 
 // Bulk counting: at the last ply the legal list's length is the count, so leaves are never made.
 int64_t perft(Board& board, int depth, PerftLists& lists, int ply = 0) {
+    if (depth <= 1) return depth == 1 ? board.countLegalMoves() : 1;
     int32_t* list = lists.moves[ply];
     const int n = board.generateLegalMoves(list, 0);
-    if (depth <= 1) return depth == 1 ? n : 1;
     int64_t nodes = 0;
     for (int i = 0; i < n; ++i) {
         board.doMove(list[i]);

@@ -126,6 +126,8 @@ public:
     int generateNonCaptures(int32_t* list, int start) const;
     int generateCheckEvasions(int32_t* list, int start) const;
     int generateLegalMoves(int32_t* list, int start);
+    // The length generateLegalMoves would give, found faster where no list is wanted.
+    int countLegalMoves();
 
     // Static exchange evaluation (BoardSee.cpp).
     int getSeeScore(int32_t move) const;
