@@ -44,11 +44,14 @@ public:
 
 private:
     // Index of the highest score in [from, end), the first of equal ones.
+    // The highest score first, in a loop without a dependence on the index, which the compiler
+    // turns into vector maxima; then the first place that holds it.
     int findBest(int from, int end) const {
         const int32_t* scores = stack.scores.data();
+        int32_t best = scores[from];
+        for (int i = from + 1; i < end; ++i) best = scores[i] > best ? scores[i] : best;
         int bestIndex = from;
-        for (int i = from + 1; i < end; ++i)
-            if (scores[i] > scores[bestIndex]) bestIndex = i;
+        while (scores[bestIndex] != best) ++bestIndex;
         return bestIndex;
     }
 

@@ -327,9 +327,11 @@ int Seeker::qs(int alpha, int beta) {
     stack.midx = end;
 
     for (int next = start; next < end; ++next) {
+        // As in the move picker: the highest score by vector maxima, then its first place.
+        int32_t top = scores[next];
+        for (int i = next + 1; i < end; ++i) top = scores[i] > top ? scores[i] : top;
         int bestIndex = next;
-        for (int i = next + 1; i < end; ++i)
-            if (scores[i] > scores[bestIndex]) bestIndex = i;
+        while (scores[bestIndex] != top) ++bestIndex;
         const int32_t m = moves[bestIndex];
         moves[bestIndex] = moves[next];
         moves[next] = m;
