@@ -3,8 +3,8 @@
 # previous one) and against Debian's stockfish: search nodes per second in alternating pairs (the
 # median of the ratios, with both node signatures), perft 6 counted in bulk against stockfish's
 # `go perft 6`, and the full form that makes every leaf against the earlier build's perft 6.
-# PAIRS=n sets the number of pairs (default 5); PGO=1 measures the profile-guided build
-# (scripts/build-pgo.sh) instead of the plain Release build.
+# PAIRS=n sets the number of pairs (default 5). It measures the profile-guided build of
+# scripts/build-pgo.sh, as scripts/run.sh runs it; PGO=0 measures the plain Release build instead.
 # "scripts/bench.sh micro [flags]" runs the Google Benchmark micro-benchmarks instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ pairs=${PAIRS:-5}
 jobs=${JOBS:-$(nproc)}
 base=${BASE:-HEAD~1}
 
-if [ "${PGO:-0}" = "1" ]; then
+if [ "${PGO:-1}" = "1" ]; then
   dir=$(scripts/build-pgo.sh build-bench-pgo | tail -1)
 else
   dir=build-bench

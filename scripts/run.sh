@@ -3,6 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh >&2
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORRENDAL_BUILD_TESTS=OFF >/dev/null
-cmake --build build --target orrendal -j"$(nproc)" >/dev/null
-exec build/orrendal "$@"
+dir=$(scripts/build-pgo.sh build-pgo | tail -1)
+exec "$dir/orrendal" "$@"
