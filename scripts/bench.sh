@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures orrendal-bench in one run against the build of an earlier commit (BASE, by default the
-# previous one) and against Debian's stockfish: search nodes per second in alternating pairs (the
-# median of the ratios, with both node signatures), perft 6 counted in bulk against stockfish's
+# previous one) and against Debian's stockfish: search nodes per second in pairs run side by side
+# (the median of the ratios, with both node signatures), perft 6 counted in bulk against stockfish's
 # `go perft 6`, and the full form that makes every leaf against the earlier build's perft 6.
 # PAIRS=n sets the number of pairs (default 5). It measures the profile-guided build of
 # scripts/build-pgo.sh, as scripts/run.sh runs it; PGO=0 measures the plain Release build instead.
@@ -73,13 +73,16 @@ echo "stockfish: $("$stockfish" quit 2>/dev/null | head -1)"
 echo "pairs per measurement: $pairs (median ratio)"
 echo
 
-# Search: the two builds alternate, so that both see the same load.
+# Search: the two builds of a pair run at the same time, so that both meet the same load.
 search_ratios=() sf_ratios=() new_sig="" old_sig=""
 for ((i = 0; i < pairs; i++)); do
-  line=$("$bench" search | tail -1)
+  "$bench" search >"$tmp/new_search" &
+  "$old" search >"$tmp/old_search" &
+  wait
+  line=$(tail -1 "$tmp/new_search")
   new_sig=$(echo "$line" | sed -n 's/^bench: \([0-9]*\) nodes, .*/\1/p')
   new_nps=$(echo "$line" | sed -n 's/.* \([0-9]*\) nps$/\1/p')
-  line=$("$old" search | tail -1)
+  line=$(tail -1 "$tmp/old_search")
   old_sig=$(echo "$line" | sed -n 's/^bench: \([0-9]*\) nodes, .*/\1/p')
   old_nps=$(echo "$line" | sed -n 's/.* \([0-9]*\) nps$/\1/p')
   "$stockfish" bench 16 1 13 default depth >/dev/null 2>"$tmp/s_search"
@@ -111,4 +114,4 @@ done
 echo "perft 6 from the start"
 echo "  leaf counts: $(echo $counts | tr ' ' '\n' | sort -u | tr '\n' ' ')"
 echo "  time ratio bulk/stockfish: $(printf '%s\n' "${bulk_ratios[@]}" | median)"
-echo "  time ratio full/earlier perft: $(printf '%s\n' "${full_ratios[@]}" | median)"
+echo "  time ratio full (every leaf made) / earlier perft (its last ply counted from the legal list): $(printf '%s\n' "${full_ratios[@]}" | median)"
