@@ -136,6 +136,10 @@ public:
     // Making and unmaking (BoardMake.cpp). doMove returns false, with the board unchanged, when the
     // move would leave the mover's king attacked.
     bool doMove(int32_t move);
+    // The key the null move gives.
+    uint64_t nullKey() const {
+        return state->key ^ ZobristKeys::SIDE ^ (state->epSquare != NO_SQUARE ? ZobristKeys::EP_SQUARE[state->epSquare] : 0);
+    }
     // The key the position gets from an ordinary move, without its change of castling rights: good
     // enough to start loading a table slot before the move is made, never a key to store.
     uint64_t keyAfter(int32_t move) const {

@@ -187,6 +187,8 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     }
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
+    // Most nodes try the null move first: its child's slot loads while this node gets there.
+    if (allowNull) table.prefetch(b.nullKey());
 
     if (b.isDrawn()) {
         pv.cut(ply);
@@ -210,7 +212,6 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     if (!inCheck && allowNull && b.hasAnyNonPawn() && getDoNull()) {
         const int r = (depth <= 88 || (depth <= 120 && b.getMaxNonPawns() < 3)) ? 48 : 64;
         b.doNullMove();
-        table.prefetch(b.state->key);
         const int v = -ab(depth - r, -beta, 1 - beta, false);
         b.undoNullMove();
         if (v >= beta) {
