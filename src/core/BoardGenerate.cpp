@@ -369,29 +369,29 @@ int countLegal(Board& b) {
     for (uint64_t to = Bitboards::KING_MOVES[k] & targets; to;) n += !O::attackedByEnemy(b, popFirst(to));
     liftKing();
 
-    int32_t special[4];
+    int32_t rareMoves[4];
     int count = 0;
     const int ep = b.state->epSquare;
     if (ep != NO_SQUARE) {
         if constexpr (S == WHITE) {
-            if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) special[count++] = ep | ((ep - 9) << 6) | 0x2091000;
-            if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) special[count++] = ep | ((ep - 7) << 6) | 0x2091000;
+            if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) rareMoves[count++] = ep | ((ep - 9) << 6) | 0x2091000;
+            if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) rareMoves[count++] = ep | ((ep - 7) << 6) | 0x2091000;
         } else {
-            if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) special[count++] = ep | ((ep + 9) << 6) | 0x2019000;
-            if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) special[count++] = ep | ((ep + 7) << 6) | 0x2019000;
+            if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) rareMoves[count++] = ep | ((ep + 9) << 6) | 0x2019000;
+            if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) rareMoves[count++] = ep | ((ep + 7) << 6) | 0x2019000;
         }
     }
     const int cr = b.state->cr;
     if constexpr (S == WHITE) {
-        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) special[count++] = CASTLE_WHITE_KING_SIDE;
-        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) special[count++] = CASTLE_WHITE_QUEEN_SIDE;
+        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) rareMoves[count++] = CASTLE_WHITE_KING_SIDE;
+        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) rareMoves[count++] = CASTLE_WHITE_QUEEN_SIDE;
     } else {
-        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) special[count++] = CASTLE_BLACK_KING_SIDE;
+        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) rareMoves[count++] = CASTLE_BLACK_KING_SIDE;
         if ((cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56)))
-            special[count++] = CASTLE_BLACK_QUEEN_SIDE;
+            rareMoves[count++] = CASTLE_BLACK_QUEEN_SIDE;
     }
     for (int i = 0; i < count; ++i) {
-        if (b.doMove(special[i])) {
+        if (b.doMove(rareMoves[i])) {
             b.undoMove();
             ++n;
         }
