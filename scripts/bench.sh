@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Builds orrendal-bench (Release) and measures it against Debian's stockfish in the same run:
-# perft 6 of the start position (time, orrendal / stockfish) and the fixed-depth search bench
-# (nodes per second, orrendal / stockfish), with the search's node signature.
+# Measures orrendal-bench in one run against the build of an earlier commit (BASE, by default the
+# previous one) and against Debian's stockfish: search nodes per second in pairs run side by side
+# (the median of the ratios, with both node signatures), perft 6 counted in bulk against stockfish's
+# `go perft 6`, and the full form that makes every leaf against the earlier build's perft 6.
+# PAIRS=n sets the number of pairs (default 5). It measures the profile-guided build of
+# scripts/build-pgo.sh, as scripts/run.sh runs it; PGO=0 measures the plain Release build instead.
 # "scripts/bench.sh micro [flags]" runs the Google Benchmark micro-benchmarks instead.
-# RUNS=n repeats each measurement and keeps the best, which steadies the figures on a busy machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${RUNS:-1}
+pairs=${PAIRS:-5}
 jobs=${JOBS:-$(nproc)}
-dir=build-bench
+base=${BASE:-HEAD~1}
 
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORRENDAL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$dir" --target orrendal-bench -j"$jobs" >/dev/null
+if [ "${PGO:-1}" = "1" ]; then
+  dir=$(scripts/build-pgo.sh build-bench-pgo | tail -1)
+else
+  dir=build-bench
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORRENDAL_BUILD_TESTS=OFF -DORRENDAL_PGO=off >/dev/null
+  cmake --build "$dir" --target orrendal-bench -j"$jobs" >/dev/null
+fi
 bench="$dir/orrendal-bench"
 
 if [ "${1:-}" = "micro" ]; then
   shift
   exec "$bench" micro "$@"
 fi
+
+# The earlier commit's plain Release build, kept per commit so that a second run reuses it.
+base_hash=$(git rev-parse --short "$base")
+base_root=build-bench-base/$base_hash
+if [ ! -x "$base_root/build/orrendal-bench" ]; then
+  rm -rf "$base_root"
+  mkdir -p "$base_root/src"
+  git archive "$base_hash" | tar -x -C "$base_root/src"
+  cmake -S "$base_root/src" -B "$base_root/build" -DCMAKE_BUILD_TYPE=Release -DORRENDAL_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$base_root/build" --target orrendal-bench -j"$jobs" >/dev/null
+fi
+old="$base_root/build/orrendal-bench"
 
 stockfish=$(command -v stockfish || true)
 [ -z "$stockfish" ] && [ -x /usr/games/stockfish ] && stockfish=/usr/games/stockfish
@@ -35,78 +54,64 @@ now_ns() { date +%s%N; }
 # Seconds between two nanosecond stamps.
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'; }
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
-max() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a > b) ? a : b }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Wall time of one command in seconds, its output in $tmp/out.
+timed() {
+  local t0 t1
+  t0=$(now_ns)
+  "$@" >"$tmp/out" 2>&1
+  t1=$(now_ns)
+  seconds "$t0" "$t1"
+}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "this build: $dir ($(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' with changes')); earlier: $base_hash"
 echo "stockfish: $("$stockfish" quit 2>/dev/null | head -1)"
-echo "runs per measurement: $runs (best kept)"
+echo "pairs per measurement: $pairs (median ratio)"
 echo
 
-# Perft 6: the whole process of each, and each one's own timing where it prints one.
-o_wall="" o_own="" s_wall="" s_own="" s_start=""
-for ((i = 0; i < runs; i++)); do
-  # Stockfish's start-up (it loads its network) is part of its process time; measured apart.
-  t0=$(now_ns)
-  "$stockfish" quit >/dev/null 2>&1
-  t1=$(now_ns)
-  s_start=$(min "$(seconds "$t0" "$t1")" "$s_start")
-
-  t0=$(now_ns)
-  "$bench" perft 6 >"$tmp/o_perft"
-  t1=$(now_ns)
-  o_wall=$(min "$(seconds "$t0" "$t1")" "$o_wall")
-  own=$(sed -n 's/^perft 6: [0-9]* nodes, \([0-9.]*\) s,.*/\1/p' "$tmp/o_perft")
-  o_own=$(min "$own" "$o_own")
-
-  t0=$(now_ns)
-  echo "go perft 6" | "$stockfish" >"$tmp/s_perft" 2>&1
-  t1=$(now_ns)
-  s_wall=$(min "$(seconds "$t0" "$t1")" "$s_wall")
-  # Stockfish 15 prints no time of its own for perft; later versions may.
-  own=$(grep -ioE '(time|elapsed)[^0-9]*[0-9]+' "$tmp/s_perft" | grep -oE '[0-9]+$' | tail -1 || true)
-  [ -n "$own" ] && s_own=$(min "$(awk -v ms="$own" 'BEGIN { printf "%.3f", ms / 1000 }')" "$s_own")
-done
-o_nodes=$(sed -n 's/^perft 6: \([0-9]*\) nodes.*/\1/p' "$tmp/o_perft")
-s_nodes=$(sed -n 's/^Nodes searched: \([0-9]*\).*/\1/p' "$tmp/s_perft")
-
-echo "perft 6 (start position)"
-echo "  orrendal  : $o_nodes nodes, process $o_wall s, own timing $o_own s"
-if [ -n "$s_own" ]; then
-  echo "  stockfish : $s_nodes nodes, process $s_wall s, own timing $s_own s"
-else
-  echo "  stockfish : $s_nodes nodes, process $s_wall s (prints no timing of its own)"
-fi
-echo "  stockfish start-up alone (quit at once): $s_start s"
-[ "$o_nodes" = "$s_nodes" ] || echo "  WARNING: the node counts differ"
-s_net=$(awk -v a="$s_wall" -v b="$s_start" 'BEGIN { printf "%.3f", a - b }')
-echo "  ratio orrendal/stockfish time: process $(ratio "$o_wall" "$s_wall"), without stockfish's start-up $(ratio "$o_wall" "$s_net")$([ -n "$s_own" ] && echo ", own timings $(ratio "$o_own" "$s_own")")"
-echo
-
-# Search: orrendal's fixed-depth bench against stockfish's, each in nodes per second.
-o_nps="" s_nps="" signature=""
-for ((i = 0; i < runs; i++)); do
-  "$bench" search >"$tmp/o_search"
-  line=$(tail -1 "$tmp/o_search")
-  nodes=$(echo "$line" | sed -n 's/^bench: \([0-9]*\) nodes, .*/\1/p')
-  nps=$(echo "$line" | sed -n 's/.* \([0-9]*\) nps$/\1/p')
-  if [ -n "$signature" ] && [ "$nodes" != "$signature" ]; then
-    echo "WARNING: node signature changed between runs: $signature, $nodes"
-  fi
-  signature=$nodes
-  o_nps=$(max "$nps" "$o_nps")
-
+# Search: the two builds of a pair run at the same time, so that both meet the same load.
+search_ratios=() sf_ratios=() new_sig="" old_sig=""
+for ((i = 0; i < pairs; i++)); do
+  "$bench" search >"$tmp/new_search" &
+  "$old" search >"$tmp/old_search" &
+  wait
+  line=$(tail -1 "$tmp/new_search")
+  new_sig=$(echo "$line" | sed -n 's/^bench: \([0-9]*\) nodes, .*/\1/p')
+  new_nps=$(echo "$line" | sed -n 's/.* \([0-9]*\) nps$/\1/p')
+  line=$(tail -1 "$tmp/old_search")
+  old_sig=$(echo "$line" | sed -n 's/^bench: \([0-9]*\) nodes, .*/\1/p')
+  old_nps=$(echo "$line" | sed -n 's/.* \([0-9]*\) nps$/\1/p')
   "$stockfish" bench 16 1 13 default depth >/dev/null 2>"$tmp/s_search"
-  nps=$(sed -n 's/^Nodes\/second *: *\([0-9]*\).*/\1/p' "$tmp/s_search")
-  s_nps=$(max "$nps" "$s_nps")
+  sf_nps=$(sed -n 's/^Nodes\/second *: *\([0-9]*\).*/\1/p' "$tmp/s_search")
+  search_ratios+=("$(ratio "$new_nps" "$old_nps")")
+  sf_ratios+=("$(ratio "$new_nps" "$sf_nps")")
+  echo "  pair $((i + 1)): this $new_nps nps, earlier $old_nps nps, stockfish $sf_nps nps"
 done
-s_bench_nodes=$(sed -n 's/^Nodes searched *: *\([0-9]*\).*/\1/p' "$tmp/s_search")
+echo "search bench (orrendal-bench search, depth 8; stockfish bench 16 1 13 default depth)"
+echo "  node signature: this $new_sig, earlier $old_sig$([ "$new_sig" = "$old_sig" ] || echo '  WARNING: they differ')"
+echo "  nps ratio this/earlier: $(printf '%s\n' "${search_ratios[@]}" | median)"
+echo "  nps ratio this/stockfish: $(printf '%s\n' "${sf_ratios[@]}" | median)"
+echo
 
-echo "search bench"
-echo "  orrendal  : orrendal-bench search (depth 8, $(($(wc -l <"$tmp/o_search") - 1)) positions): $o_nps nps"
-echo "  stockfish : stockfish bench 16 1 13 default depth ($s_bench_nodes nodes): $s_nps nps"
-echo "  ratio orrendal/stockfish nps: $(ratio "$o_nps" "$s_nps")"
-echo "  node signature: $signature"
+# Perft 6: whole processes; stockfish's start-up (it loads its network) is part of its time.
+bulk_ratios=() full_ratios=() counts=""
+for ((i = 0; i < pairs; i++)); do
+  t_bulk=$(timed "$bench" perft 6)
+  counts="$counts $(sed -n 's/^perft 6: \([0-9]*\) nodes.*/\1/p' "$tmp/out")"
+  t_full=$(timed "$bench" perft 6 --full)
+  counts="$counts $(sed -n 's/^perft 6: \([0-9]*\) nodes.*/\1/p' "$tmp/out")"
+  t_old=$(timed "$old" perft 6)
+  t_sf=$(echo "go perft 6" | timed "$stockfish")
+  counts="$counts $(sed -n 's/^Nodes searched: \([0-9]*\).*/\1/p' "$tmp/out")"
+  bulk_ratios+=("$(ratio "$t_bulk" "$t_sf")")
+  full_ratios+=("$(ratio "$t_full" "$t_old")")
+  echo "  pair $((i + 1)): bulk $t_bulk s, full $t_full s, earlier $t_old s, stockfish $t_sf s"
+done
+echo "perft 6 from the start"
+echo "  leaf counts: $(echo $counts | tr ' ' '\n' | sort -u | tr '\n' ' ')"
+echo "  time ratio bulk/stockfish: $(printf '%s\n' "${bulk_ratios[@]}" | median)"
+echo "  time ratio full (every leaf made) / earlier perft (its last ply counted from the legal list): $(printf '%s\n' "${full_ratios[@]}" | median)"

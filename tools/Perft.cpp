@@ -20,6 +20,20 @@ namespace {
 
 constexpr int MAX_DEPTH = Perft::MAX_DEPTH;
 
+// Takes a "--full" anywhere among the arguments out of them.
+bool takeFull(std::vector<std::string>& args) {
+    bool full = false;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == "--full") {
+            full = true;
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return full;
+}
+
 bool readDepth(const std::string& text, int& depth) {
     if (text.empty() || text.size() > 2) return false;
     for (char c : text)
@@ -57,10 +71,11 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int runPerft(const std::vector<std::string>& args, bool divide) {
+int runPerft(std::vector<std::string> args, bool divide) {
+    const bool full = takeFull(args);
     int depth = 0;
     if (args.empty() || !readDepth(args[0], depth)) {
-        std::printf("usage: orrendal-bench %s DEPTH [FEN]\n", divide ? "divide" : "perft");
+        std::printf("usage: orrendal-bench %s DEPTH [--full] [FEN]\n", divide ? "divide" : "perft");
         return 2;
     }
     Board board;
@@ -69,12 +84,12 @@ int runPerft(const std::vector<std::string>& args, bool divide) {
     const auto start = std::chrono::steady_clock::now();
     int64_t nodes = 0;
     if (divide) {
-        for (const auto& [move, count] : perft.divide(board, depth)) {
+        for (const auto& [move, count] : perft.divide(board, depth, full)) {
             std::printf("%s: %lld\n", Moves::toAn(move).c_str(), static_cast<long long>(count));
             nodes += count;
         }
     } else {
-        nodes = perft.count(board, depth);
+        nodes = perft.count(board, depth, full);
     }
     printTotal(depth, nodes, secondsSince(start));
     std::fflush(stdout);
@@ -82,10 +97,11 @@ int runPerft(const std::vector<std::string>& args, bool divide) {
 }
 
 // A suite line: FEN ;D1 n ;D2 n ...
-int runSuite(const std::vector<std::string>& args) {
+int runSuite(std::vector<std::string> args) {
+    const bool full = takeFull(args);
     int maxDepth = MAX_DEPTH - 1;
-    if (args.empty() || (args.size() > 1 && !readDepth(args[1], maxDepth))) {
-        std::printf("usage: orrendal-bench perft-suite FILE [MAXDEPTH]\n");
+    if (args.empty() || args.size() > 2 || (args.size() > 1 && !readDepth(args[1], maxDepth))) {
+        std::printf("usage: orrendal-bench perft-suite FILE [MAXDEPTH] [--full]\n");
         return 2;
     }
     std::ifstream in(args[0]);
@@ -115,7 +131,7 @@ int runSuite(const std::vector<std::string>& args) {
             long long expected = 0;
             if (std::sscanf(field.c_str(), " D%d %lld", &depth, &expected) != 2 || depth > maxDepth || depth < 1)
                 continue;
-            const int64_t found = perft.count(board, depth);
+            const int64_t found = perft.count(board, depth, full);
             total += found;
             if (found == expected) {
                 ++passed;
@@ -134,13 +150,13 @@ int runSuite(const std::vector<std::string>& args) {
     return failed == 0 ? 0 : 1;
 }
 
-const Registration perftCommand("perft", "perft DEPTH [FEN]", [](const std::vector<std::string>& args) {
+const Registration perftCommand("perft", "perft DEPTH [--full] [FEN]", [](const std::vector<std::string>& args) {
     return runPerft(args, false);
 });
-const Registration divideCommand("divide", "divide DEPTH [FEN]", [](const std::vector<std::string>& args) {
+const Registration divideCommand("divide", "divide DEPTH [--full] [FEN]", [](const std::vector<std::string>& args) {
     return runPerft(args, true);
 });
-const Registration suiteCommand("perft-suite", "perft-suite FILE [MAXDEPTH]", runSuite);
+const Registration suiteCommand("perft-suite", "perft-suite FILE [MAXDEPTH] [--full]", runSuite);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "core/BoardState.h"
 #include "core/Pieces.h"
 #include "core/Squares.h"
+#include "core/ZobristKeys.h"
 
 namespace orrendal {
 
@@ -125,6 +126,8 @@ public:
     int generateNonCaptures(int32_t* list, int start) const;
     int generateCheckEvasions(int32_t* list, int start) const;
     int generateLegalMoves(int32_t* list, int start);
+    // The length generateLegalMoves would give, found faster where no list is wanted.
+    int countLegalMoves();
 
     // Static exchange evaluation (BoardSee.cpp).
     int getSeeScore(int32_t move) const;
@@ -133,6 +136,22 @@ public:
     // Making and unmaking (BoardMake.cpp). doMove returns false, with the board unchanged, when the
     // move would leave the mover's king attacked.
     bool doMove(int32_t move);
+    // The key the null move gives.
+    uint64_t nullKey() const {
+        return state->key ^ ZobristKeys::SIDE ^ (state->epSquare != NO_SQUARE ? ZobristKeys::EP_SQUARE[state->epSquare] : 0);
+    }
+    // The key the position gets from an ordinary move, without its change of castling rights: good
+    // enough to start loading a table slot before the move is made, never a key to store.
+    uint64_t keyAfter(int32_t move) const {
+        const int to = move & 63, from = (move >> 6) & 63, code = (move >> 12) & 15;
+        const int captured = (move >> 16) & 15, promotion = (move >> 20) & 15;
+        uint64_t key = state->key ^ ZobristKeys::SIDE ^ ZobristKeys::PIECE[code][from] ^
+                       ZobristKeys::PIECE[promotion != 0 ? promotion : code][to] ^ ZobristKeys::PIECE[captured][to];
+        if (state->epSquare != NO_SQUARE) key ^= ZobristKeys::EP_SQUARE[state->epSquare];
+        if ((code & 7) == Pieces::PAWN && (to - from == 16 || from - to == 16))
+            key ^= ZobristKeys::EP_SQUARE[(from + to) >> 1];
+        return key;
+    }
     void undoMove();
     int doNullMove();
     void undoNullMove();

@@ -296,7 +296,118 @@ uint64_t pinnedMen(const Board& b) {
     return pinned;
 }
 
+// The number of legal moves out of check, counted without writing them: the generators' moves
+// and the legal generator's rules, each set of destinations counted at once. Pinned men keep only
+// the destinations on their pin line; castling and en passant, rare, go through the make operation.
+template <int S>
+int countLegal(Board& b) {
+    using O = Own<S>;
+    const int k = O::kingSq(b);
+    const uint64_t own = O::men(b);
+    const uint64_t enemies = O::enemies(b);
+    const uint64_t empty = ~b.pieces;
+    const uint64_t pinned = pinnedMen<S>(b);
+    const uint64_t lastRank = 0xFFULL << (8 * O::LAST_RANK);
+    // A destination on a pinned man's line keeps the line the man stands on as seen from the king.
+    const auto onPinLine = [k](int from, uint64_t to) {
+        int n = 0;
+        const int line = Squares::DIR_4[(k << 6) | from];
+        while (to) n += Squares::DIR_4[(from << 6) | popFirst(to)] == line;
+        return n;
+    };
+    const auto pawnCount = [lastRank](uint64_t to) {
+        return Bitboards::countFew(to & ~lastRank) + 4 * Bitboards::countFew(to & lastRank);
+    };
+
+    int n = 0;
+    const uint64_t pawns = O::pawns(b);
+    const uint64_t freePawns = pawns & ~pinned;
+    const uint64_t thirdRank = 0xFFULL << (8 * (S == WHITE ? RANK_3 : RANK_6));
+    const uint64_t single = (S == WHITE ? freePawns << 8 : freePawns >> 8) & empty;
+    const uint64_t twice = (S == WHITE ? (single & thirdRank) << 8 : (single & thirdRank) >> 8) & empty;
+    uint64_t left, right;
+    if constexpr (S == WHITE) {
+        left = ((freePawns & Files::RIGHT) << 7) & enemies;
+        right = ((freePawns & Files::LEFT) << 9) & enemies;
+    } else {
+        left = ((freePawns & Files::LEFT) >> 7) & enemies;
+        right = ((freePawns & Files::RIGHT) >> 9) & enemies;
+    }
+    n += pawnCount(single) + Bitboards::countFew(twice) + pawnCount(left) + pawnCount(right);
+    for (uint64_t pins = pawns & pinned; pins;) {
+        const int from = popFirst(pins);
+        const uint64_t bit = Bitboards::BIT[from];
+        uint64_t to = (S == WHITE ? bit << 8 : bit >> 8) & empty;
+        if (to & thirdRank) to |= (S == WHITE ? to << 8 : to >> 8) & empty;
+        to |= (S == WHITE ? Bitboards::WHITE_PAWN_CAPS[from] : Bitboards::BLACK_PAWN_CAPS[from]) & enemies;
+        const uint64_t promoting = to & lastRank;
+        n += onPinLine(from, to & ~lastRank) + 4 * onPinLine(from, promoting);
+    }
+
+    const uint64_t targets = ~own;
+    for (uint64_t men = O::knights(b) & ~pinned; men;)
+        n += Bitboards::countFew(Bitboards::KNIGHT_MOVES[popFirst(men)] & targets);
+    for (uint64_t men = O::bishops(b) | O::queens(b); men;) {
+        const int from = popFirst(men);
+        const uint64_t to = b.bishopAttacks(from) & targets;
+        n += (pinned & Bitboards::BIT[from]) ? onPinLine(from, to) : Bitboards::countFew(to);
+    }
+    for (uint64_t men = O::rooks(b) | O::queens(b); men;) {
+        const int from = popFirst(men);
+        const uint64_t to = b.rookAttacks(from) & targets;
+        n += (pinned & Bitboards::BIT[from]) ? onPinLine(from, to) : Bitboards::countFew(to);
+    }
+
+    // The king is lifted off the occupancy for its steps: a line through its square stays open.
+    const auto liftKing = [&b, k] {
+        b.pieces ^= Bitboards::BIT[k];
+        b.pieces_90 ^= Bitboards::BIT_90[k];
+        b.pieces_45 ^= Bitboards::BIT_45[k];
+        b.pieces_315 ^= Bitboards::BIT_315[k];
+    };
+    liftKing();
+    for (uint64_t to = Bitboards::KING_MOVES[k] & targets; to;) n += !O::attackedByEnemy(b, popFirst(to));
+    liftKing();
+
+    int32_t rareMoves[4];
+    int count = 0;
+    const int ep = b.state->epSquare;
+    if (ep != NO_SQUARE) {
+        if constexpr (S == WHITE) {
+            if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) rareMoves[count++] = ep | ((ep - 9) << 6) | 0x2091000;
+            if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) rareMoves[count++] = ep | ((ep - 7) << 6) | 0x2091000;
+        } else {
+            if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) rareMoves[count++] = ep | ((ep + 9) << 6) | 0x2019000;
+            if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) rareMoves[count++] = ep | ((ep + 7) << 6) | 0x2019000;
+        }
+    }
+    const int cr = b.state->cr;
+    if constexpr (S == WHITE) {
+        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) rareMoves[count++] = CASTLE_WHITE_KING_SIDE;
+        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) rareMoves[count++] = CASTLE_WHITE_QUEEN_SIDE;
+    } else {
+        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) rareMoves[count++] = CASTLE_BLACK_KING_SIDE;
+        if ((cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56)))
+            rareMoves[count++] = CASTLE_BLACK_QUEEN_SIDE;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (b.doMove(rareMoves[i])) {
+            b.undoMove();
+            ++n;
+        }
+    }
+    return n;
+}
+
 }  // namespace
+
+int Board::countLegalMoves() {
+    if (isChecked()) {
+        int32_t list[Moves::MAX_MOVES];
+        return generateLegalMoves(list, 0);
+    }
+    return state->side == WHITE ? countLegal<WHITE>(*this) : countLegal<BLACK>(*this);
+}
 
 int Board::generateCaptures(int32_t* list, int start) const {
     return state->side == WHITE ? captures<WHITE, true>(*this, list, start) : captures<BLACK, true>(*this, list, start);
@@ -331,17 +442,32 @@ int Board::generateLegalMoves(int32_t* list, int start) {
     int end = generateCaptures(list, start);
     end = generateNonCaptures(list, end);
     // Out of check, the make operation refuses an ordinary move exactly when its man is pinned and
-    // leaves the pin line; that answer is known without making the move. King moves, castling and
-    // en passant are left to the make operation.
-    const int king = state->side == WHITE ? whiteKingSq : blackKingSq;
-    const uint64_t pinned = state->side == WHITE ? pinnedMen<WHITE>(*this) : pinnedMen<BLACK>(*this);
+    // leaves the pin line; that answer is known without making the move. A king step is refused
+    // when its square is attacked once the king has left its own: the king is lifted off the
+    // occupancy for those tests (a man on the square itself never blocks attacks on it). Castling
+    // and en passant are left to the make operation.
+    const bool white = state->side == WHITE;
+    const int king = white ? whiteKingSq : blackKingSq;
+    const uint64_t pinned = white ? pinnedMen<WHITE>(*this) : pinnedMen<BLACK>(*this);
+    const auto liftKing = [this, king] {
+        pieces ^= Bitboards::BIT[king];
+        pieces_90 ^= Bitboards::BIT_90[king];
+        pieces_45 ^= Bitboards::BIT_45[king];
+        pieces_315 ^= Bitboards::BIT_315[king];
+    };
+    liftKing();
     for (int i = start; i < end;) {
         const int32_t move = list[i];
         const int from = Moves::getFrom(move);
         bool legal;
-        if ((move & (MOVE_CASTLE | MOVE_EN_PASSANT)) || from == king) {
+        if (move & (MOVE_CASTLE | MOVE_EN_PASSANT)) {
+            liftKing();
             legal = doMove(move);
             if (legal) undoMove();
+            liftKing();
+        } else if (from == king) {
+            const int to = Moves::getTo(move);
+            legal = white ? !isAttackedByBlack(to) : !isAttackedByWhite(to);
         } else {
             legal = !(pinned & Bitboards::BIT[from]) ||
                     Squares::DIR_4[(from << 6) | Moves::getTo(move)] == Squares::DIR_4[(king << 6) | from];
@@ -351,6 +477,7 @@ int Board::generateLegalMoves(int32_t* list, int start) {
         else
             list[i] = list[--end];
     }
+    liftKing();
     return end;
 }
 

@@ -41,6 +41,8 @@ int Board::getSeeScore(int32_t move) const {
                          ~Bitboards::BIT[from];
     const uint64_t white = whitePieces;
     const uint64_t black = pieces ^ whitePieces;
+    // Most captures meet no reply at all: the exchange is then the first gain alone.
+    if ((attackers & ((mover >> 3) == WHITE ? black : white)) == 0) return gain[0];
     // Least valuable first; a king comes last and only when nothing can take it back.
     const uint64_t byValue[2][5] = {{whitePawns, whiteKnights, whiteBishops, whiteRooks, whiteQueens},
                                     {blackPawns, blackKnights, blackBishops, blackRooks, blackQueens}};

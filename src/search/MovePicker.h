@@ -44,11 +44,14 @@ public:
 
 private:
     // Index of the highest score in [from, end), the first of equal ones.
+    // The highest score first, in a loop without a dependence on the index, which the compiler
+    // turns into vector maxima; then the first place that holds it.
     int findBest(int from, int end) const {
         const int32_t* scores = stack.scores.data();
+        int32_t best = scores[from];
+        for (int i = from + 1; i < end; ++i) best = scores[i] > best ? scores[i] : best;
         int bestIndex = from;
-        for (int i = from + 1; i < end; ++i)
-            if (scores[i] > scores[bestIndex]) bestIndex = i;
+        while (scores[bestIndex] != best) ++bestIndex;
         return bestIndex;
     }
 
@@ -68,6 +71,18 @@ private:
     int selectBest(int from, int end) {
         swapInto(from, findBest(from, end));
         return from;
+    }
+
+    // Puts the move that the next call will return in its place already and starts loading its
+    // table slot, so that the memory is there when the child's search probes it; the scores do
+    // not change in between, so the order stays exactly what the later selection would give.
+    // Among captures, only one that will not be deferred as losing is moved.
+    void prepareNext(int from, int end, bool capturesOnly) {
+        if (from >= end) return;
+        const int best = findBest(from, end);
+        if (capturesOnly && stack.scores[best] < 0) return;
+        swapInto(from, best);
+        table.prefetch(board.keyAfter(stack.moves[from]));
     }
 
     Board& board;
@@ -136,6 +151,7 @@ inline int MovePicker::nextMove() {
             }
             swapInto(next, best);
             const int i = next++;
+            prepareNext(next, end, true);
             yielded = CAPTURES;
             return stack.moves[i];
         }
@@ -183,6 +199,7 @@ inline int MovePicker::nextMove() {
             }
             const int i = selectBest(next, end);
             ++next;
+            prepareNext(next, end, false);
             yielded = phase;
             return stack.moves[i];
         }

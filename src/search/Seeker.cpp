@@ -166,6 +166,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta) {
     for (; i < n; ++i) {
         const int m = stack.moves[i];
         b.doMove(m);
+        table.prefetch(b.state->key);
         int v;
         if (i == 0) {
             v = -ab(childDepth, -beta, -alpha, true);
@@ -223,6 +224,8 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     }
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
+    // Most nodes try the null move first: its child's slot loads while this node gets there.
+    if (allowNull) table.prefetch(b.nullKey());
 
     if (b.isDrawn()) {
         pv.cut(ply);
@@ -287,6 +290,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
             (m & PROMOTION_MASK) == 0)
             continue;
+        table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         int v;
         if (tried == 0) {
@@ -361,9 +365,11 @@ int Seeker::qs(int alpha, int beta) {
     stack.midx = end;
 
     for (int next = start; next < end; ++next) {
+        // As in the move picker: the highest score by vector maxima, then its first place.
+        int32_t top = scores[next];
+        for (int i = next + 1; i < end; ++i) top = scores[i] > top ? scores[i] : top;
         int bestIndex = next;
-        for (int i = next + 1; i < end; ++i)
-            if (scores[i] > scores[bestIndex]) bestIndex = i;
+        while (scores[bestIndex] != top) ++bestIndex;
         const int32_t m = moves[bestIndex];
         moves[bestIndex] = moves[next];
         moves[next] = m;

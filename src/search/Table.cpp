@@ -1,5 +1,9 @@
 #include "search/Table.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -25,7 +29,20 @@ int32_t dataWord(int depth, int score, int bound) {
 
 }  // namespace
 
-int32_t* Table::allocateZeroed(std::size_t count) { return new (std::nothrow) int32_t[count](); }
+int32_t* Table::allocateZeroed(std::size_t count) {
+    int32_t* memory = new (std::nothrow) int32_t[count];
+    if (memory == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+    // Probes land anywhere in the table: on large pages they miss the address cache far less.
+    // Asked for before the first write, while no small page is mapped yet.
+    constexpr std::uintptr_t LARGE_PAGE = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(memory) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(memory + count)) & ~(LARGE_PAGE - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    std::fill(memory, memory + count, 0);
+    return memory;
+}
 
 Table::Table(int slots) { resize(slots); }
 

@@ -47,6 +47,13 @@ public:
     void store(uint64_t key, int depth, int score, int bound, int move, int ply);
     int lookupScore(uint64_t key, int depth, int alpha, int beta, int ply);
     int lookupMove(uint64_t key);
+    // Starts loading a key's slot into the cache, so that a probe a little later does not wait
+    // for memory; a slot may straddle two cache lines.
+    void prefetch(uint64_t key) const {
+        const char* slot = reinterpret_cast<const char*>(contents.get() + 6 * (static_cast<int32_t>(key) & indexMask));
+        __builtin_prefetch(slot);
+        __builtin_prefetch(slot + 6 * sizeof(int32_t) - 1);
+    }
 
     int getSlots() const { return slots; }
     int64_t getSize() const { return 24 * static_cast<int64_t>(slots); }

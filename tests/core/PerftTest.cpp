@@ -36,6 +36,20 @@ int64_t perftLegal(Board& board, int depth, Lists& lists, int ply = 0) {
     return nodes;
 }
 
+// Bulk counting: the last ply is only counted, never listed.
+int64_t perftCounted(Board& board, int depth, Lists& lists, int ply = 0) {
+    if (depth == 1) return board.countLegalMoves();
+    int32_t* list = lists.moves[ply];
+    const int n = board.generateLegalMoves(list, 0);
+    int64_t nodes = 0;
+    for (int i = 0; i < n; ++i) {
+        board.doMove(list[i]);
+        nodes += perftCounted(board, depth - 1, lists, ply + 1);
+        board.undoMove();
+    }
+    return nodes;
+}
+
 // The search's way: pseudo-legal lists, the make operation deciding, captures and quiet moves apart.
 int64_t perftPseudo(Board& board, int depth, Lists& lists, int ply = 0) {
     int32_t* list = lists.moves[ply];
@@ -76,7 +90,7 @@ std::vector<SuiteLine> suite() {
     return lines;
 }
 
-TEST(Perft, SuiteToDepthThreeByBothGenerationPaths) {
+TEST(Perft, SuiteToDepthThreeByEveryWayOfCounting) {
     const std::vector<SuiteLine> lines = suite();
     ASSERT_GT(lines.size(), 100u);
     Lists lists;
@@ -85,6 +99,7 @@ TEST(Perft, SuiteToDepthThreeByBothGenerationPaths) {
         for (int depth = 1; depth <= 3 && depth <= int(line.counts.size()); ++depth) {
             ASSERT_EQ(perftLegal(board, depth, lists), line.counts[depth - 1]) << line.fen << " depth " << depth;
             ASSERT_EQ(perftPseudo(board, depth, lists), line.counts[depth - 1]) << line.fen << " depth " << depth;
+            ASSERT_EQ(perftCounted(board, depth, lists), line.counts[depth - 1]) << line.fen << " depth " << depth;
         }
     }
 }
@@ -105,6 +120,7 @@ TEST(Perft, PositionsWithEveryKindOfMove) {
     for (const Case& c : cases) {
         Board board = test::boardOf(c.fen);
         EXPECT_EQ(perftLegal(board, c.depth, lists), c.nodes) << c.fen;
+        EXPECT_EQ(perftCounted(board, c.depth, lists), c.nodes) << c.fen;
     }
 }
 
@@ -113,7 +129,7 @@ TEST(Perft, NoAllocationOnceTheRecordChainHasGrown) {
     Board board = test::boardOf(KIWIPETE);
     const int64_t warm = perftLegal(board, 4, lists);
     const int64_t before = test::allocationCount();
-    const int64_t nodes = perftLegal(board, 4, lists) + perftPseudo(board, 3, lists);
+    const int64_t nodes = perftLegal(board, 4, lists) + perftPseudo(board, 3, lists) + perftCounted(board, 3, lists);
     int32_t list[Moves::MAX_MOVES];
     for (int i = 0; i < 1000; ++i) {
         board.doNullMove();
@@ -128,7 +144,7 @@ TEST(Perft, NoAllocationOnceTheRecordChainHasGrown) {
     perftLegal(board, 2, lists);
     EXPECT_GT(test::allocationCount(), counted);
     EXPECT_EQ(warm, 4085603);
-    EXPECT_EQ(nodes, 4085603 + 97862);
+    EXPECT_EQ(nodes, 4085603 + 97862 + 97862);
 }
 
 }  // namespace

@@ -14,11 +14,15 @@ def bench(*args):
 
 
 class Perft(unittest.TestCase):
-    def test_suite_passes_to_depth_four(self):
-        status, out, err = bench("perft-suite", os.path.join(e2elib.ARGS.shared, "perftsuite.epd"), "4")
-        self.assertEqual(err, b"")
-        self.assertEqual(out.splitlines()[-1], b"perft-suite: 504 passed, 0 failed")
-        self.assertEqual(status, 0)
+    def test_suite_passes_to_depth_four_counting_and_making_every_leaf(self):
+        # The counting form trusts the legal generator; the full form only the make operation.
+        for extra in ([], ["--full"]):
+            with self.subTest(extra=extra):
+                status, out, err = bench("perft-suite", os.path.join(e2elib.ARGS.shared, "perftsuite.epd"), "4",
+                                         *extra)
+                self.assertEqual(err, b"")
+                self.assertEqual(out.splitlines()[-1], b"perft-suite: 504 passed, 0 failed")
+                self.assertEqual(status, 0)
 
     def test_perft_from_the_start_and_from_a_fen(self):
         status, out, err = bench("perft", "4")
@@ -28,16 +32,22 @@ class Perft(unittest.TestCase):
                                "KQkq", "-", "0", "1")
         self.assertEqual(status, 0)
         self.assertEqual(TOTAL.match(out.splitlines()[-1]).groups(), (b"3", b"97862"))
+        status, out, _ = bench("perft", "3", "--full", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
+                               "w", "KQkq", "-", "0", "1")
+        self.assertEqual(status, 0)
+        self.assertEqual(TOTAL.match(out.splitlines()[-1]).groups(), (b"3", b"97862"))
 
     def test_divide_lists_each_move_then_the_total(self):
-        status, out, err = bench("divide", "2", "4k3/8/8/8/8/8/8/4K2R w K - 0 1")
-        self.assertEqual((status, err), (0, b""))
-        lines = out.splitlines()
-        self.assertEqual(len(lines), 16)
-        self.assertEqual(lines[0], b"h1f1: 3")
-        self.assertEqual(lines[-2], b"e1g1: 3")
-        self.assertEqual(sum(int(line.split(b": ")[1]) for line in lines[:-1]), 66)
-        self.assertEqual(TOTAL.match(lines[-1]).groups(), (b"2", b"66"))
+        for extra in ([], ["--full"]):
+            with self.subTest(extra=extra):
+                status, out, err = bench("divide", "2", *extra, "4k3/8/8/8/8/8/8/4K2R w K - 0 1")
+                self.assertEqual((status, err), (0, b""))
+                lines = out.splitlines()
+                self.assertEqual(len(lines), 16)
+                self.assertEqual(lines[0], b"h1f1: 3")
+                self.assertEqual(lines[-2], b"e1g1: 3")
+                self.assertEqual(sum(int(line.split(b": ")[1]) for line in lines[:-1]), 66)
+                self.assertEqual(TOTAL.match(lines[-1]).groups(), (b"2", b"66"))
 
     def test_failures_are_listed_and_exit_non_zero(self):
         with tempfile.TemporaryDirectory() as folder:
