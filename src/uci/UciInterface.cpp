@@ -112,6 +112,8 @@ void UciInterface::run(int fd) {
             if (!execute(*line)) return;
         if (input.ended()) break;
     }
+    if (const std::optional<std::string> last = input.takePartial())
+        if (!execute(*last)) return;
     execute("quit");
 }
 

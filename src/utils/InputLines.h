@@ -27,6 +27,15 @@ public:
     // brings characters).
     bool ended() const { return atEnd; }
 
+    // The characters of a line whose terminator never came, taken out of the reader; for the end
+    // of input, where a last command typed without its line feed still counts.
+    std::optional<std::string> takePartial() {
+        if (lineBuffer.empty()) return std::nullopt;
+        std::string partial;
+        partial.swap(lineBuffer);
+        return partial;
+    }
+
 private:
     bool charReady();
     // The next character, or -1 at the end of input or on a read error.

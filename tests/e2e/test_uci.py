@@ -173,6 +173,9 @@ class FixedReplies(unittest.TestCase):
         self.assertEqual(err, b"")
         self.assertEqual(out.count("readyok"), 1)
         self.assertEqual(sum(1 for line in out if line.startswith("bestmove")), 1)
+        # A last command without its line feed still counts.
+        status, out, err = e2elib.run([], stdin=b"isready", timeout=60, binary=e2elib.ARGS.uci)
+        self.assertEqual((status, out, err), (0, b"readyok\n", b""))
         s = Uci()
         s.send("position startpos moves e2e4", "go depth 4")
         self.assertEqual([normalised(line) for line in s.lines_until(BESTMOVE)], DEPTH_4_AFTER_E4)
