@@ -15,7 +15,7 @@ def bench(*args):
 
 class Perft(unittest.TestCase):
     def test_suite_passes_to_depth_four(self):
-        status, out, err = bench("perft-suite", os.path.join(e2elib.ARGS.shared, "perftsuite.epd"), "4")
+        status, out, err = bench("perft-suite", os.path.join(e2elib.DATA, "perftsuite.epd"), "4")
         self.assertEqual(err, b"")
         self.assertEqual(out.splitlines()[-1], b"perft-suite: 504 passed, 0 failed")
         self.assertEqual(status, 0)
