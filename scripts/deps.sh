@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
-# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax).
+# Pass "full" to add the packages of the xboard match test (xboard, Xvfb, fairymax), "fuzz" to add
+# clang with its libFuzzer and sanitizer runtimes for the fuzz targets.
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
-if [ "${1:-}" = "full" ]; then
-  packages+=(xvfb xboard fairymax tmux)
-fi
+for extra in "$@"; do
+  case "$extra" in
+    full) packages+=(xvfb xboard fairymax tmux) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
