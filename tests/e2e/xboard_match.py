@@ -1,33 +1,63 @@
 #!/usr/bin/env python3
-"""Plays a match of Orrendal against fairymax under the real xboard on a virtual display.
+"""Plays a match of Orrendal against fairymax, phalanx or any xboard engine under the real xboard.
 
-Used by the end-to-end test (two short games) and on its own as a benchmark:
-    tests/e2e/xboard_match.py --orrendal build/orrendal --games 10 --tc 2 --mps 40 --ponder off
-It prints one line per game and a summary; the exit status is 1 when a game ended without a
-legal result, when Orrendal answered a command with an error or an illegal-move line, or when
-a sanitizer reported anything.
+Every game runs in its own xboard on its own virtual display (xvfb-run -a) with its own working
+directory, so games can run side by side and one stuck game cannot spoil the others. Used by the
+end-to-end test (two short games) and on its own for long matches:
+    tests/e2e/xboard_match.py --orrendal build/orrendal --games 40 --tc 0:10 --inc 0.1 \\
+        --opponent phalanx --concurrency 4 --json match.json
+Openings: games 2k and 2k+1 of the match start from opening k + START of the openings file (line
+k + START + 1, counted from 0, wrapping round), Orrendal white in the first and black in the
+second; both engines are deterministic, so the colours are the only thing that varies.
+--openings defaults to tests/data/openings.epd; "--openings none" plays from the initial position.
+It prints one line per game as it ends and a summary; the exit status is 1 when a game ended
+without a legal result, on an illegal move, on a protocol error (Orrendal answering "Error",
+"Illegal move" or tellusererror), on a crash or disconnect, or on a sanitizer report; losses on
+time fail the run only with --fail-on-time-loss.
 """
 import argparse
+import concurrent.futures
+import json
 import os
+import random
 import re
+import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 
 XBOARD = "/usr/games/xboard"
 FAIRYMAX = "/usr/games/fairymax"
+PHALANX = "/usr/games/phalanx"
+POLYGLOT = "/usr/games/polyglot"
+# Phalanx in xboard mode: no book (the openings file chooses the openings), no learning (a
+# learning file would make its games depend on the ones before); xboard's "memory" command
+# sizes its hash.
+OPPONENTS = {"fairymax": FAIRYMAX, "phalanx": PHALANX + " -x+ -b- -l-"}
+OPENINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "openings.epd")
 LEGAL_RESULTS = ("1-0", "0-1", "1/2-1/2")
 # Terminations that mean the game did not end by the rules (or by the clock) of chess.
-BAD_REASON = re.compile(r"illegal|false|exit|crash|disconnect|abort|unexpected|error", re.I)
+BAD_REASON = re.compile(r"illegal|invalid|false|exit|crash|disconnect|abort|unexpected|error", re.I)
+ILLEGAL_REASON = re.compile(r"illegal|invalid", re.I)
+CRASH_REASON = re.compile(r"exit|crash|disconnect|unexpected|abort", re.I)
+# "White wins on time" when xboard calls the flag, "White's flag fell" in other wordings.
+WINS_ON_TIME = re.compile(r"\b(White|Black) wins on time")
+FLAG_FELL = re.compile(r"\b(White|Black)'s flag fell")
 # What Orrendal must never say to xboard in a match.
 BAD_REPLY = re.compile(r"^\d+ <first : (Error|Illegal move|tellusererror)")
+# The opponent disputing a move that xboard accepted as legal (phalanx calls commands it does
+# not know, such as "computer", illegal moves too: those are no dispute).
+REJECTED = re.compile(r"^\d+ <second: Illegal move.*\b[a-h][1-8][a-h][1-8]")
 SANITIZER = re.compile(r"Sanitizer|runtime error:")
+CRASH_CONSOLE = re.compile(r"exited unexpectedly|Xvfb failed to start")
 
 
-def available():
-    return (os.access(XBOARD, os.X_OK) and os.access(FAIRYMAX, os.X_OK)
-            and shutil.which("xvfb-run") is not None)
+def available(opponent="fairymax"):
+    needed = [XBOARD, OPPONENTS.get(opponent, "").split(" ")[0] or XBOARD]
+    return all(os.access(p, os.X_OK) for p in needed) and shutil.which("xvfb-run") is not None
 
 
 def parse_games(pgn):
@@ -48,43 +78,213 @@ def parse_games(pgn):
     return games
 
 
-def play(orrendal, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args=(), workdir=None,
-         timeout=None):
-    """Runs the match; returns a dict with the games, the protocol problems and xboard's output."""
-    own = workdir is None
-    workdir = workdir or tempfile.mkdtemp(prefix="orrendal-match-")
+def read_openings(path):
+    """The positions of an EPD or FEN file, completed to full FENs for xboard."""
+    fens = []
+    with open(path) as f:
+        for line in f:
+            fields = line.split(";")[0].split()
+            if len(fields) < 4 or line.lstrip().startswith("#"):
+                continue
+            clocks = fields[4:6] if len(fields) >= 6 and all(x.isdigit() for x in fields[4:6]) \
+                else ["0", "1"]
+            fens.append(" ".join(fields[:4] + clocks))
+    if not fens:
+        raise ValueError("no positions in " + path)
+    return fens
+
+
+def seconds(tc):
+    """xboard's -tc: minutes, or minutes:seconds."""
+    if ":" in tc:
+        minutes, secs = tc.split(":", 1)
+        return int(minutes or 0) * 60 + float(secs)
+    return float(tc) * 60
+
+
+def game_timeout(tc, mps, inc):
+    """Long enough for 200 moves a side on both clocks, with room for a slow start."""
+    periods = -(-200 // mps) if mps > 0 and inc <= 0 else 1
+    return 2 * (seconds(tc) * periods + 200 * inc) + 180
+
+
+def wrapper(path, command, errors):
+    """A script that runs the engine with its stderr appended to a file of its own.
+
+    exec keeps the engine the process xboard talks to and signals; xboard splits its engine
+    commands at blanks, so a command with options or quotes goes through this script."""
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nexec %s 2>>%s\n" % (command, shlex.quote(errors)))
+    os.chmod(path, 0o755)
+    return path
+
+
+def play_one(number, first, second, tc, mps, inc, ponder, fen, first_black, workdir, timeout):
+    """Plays one game in its own xboard; returns the game's record."""
+    os.makedirs(workdir, exist_ok=True)
     debug = os.path.join(workdir, "debug.txt")
-    pgn = os.path.join(workdir, "games.pgn")
-    first = " ".join([os.path.abspath(orrendal)] + list(engine_args))
+    pgn = os.path.join(workdir, "game.pgn")
+    first_err = os.path.join(workdir, "first-stderr.txt")
+    first_script = wrapper(os.path.join(workdir, "first.sh"), first, first_err)
+    second_script = wrapper(os.path.join(workdir, "second.sh"), second,
+                            os.path.join(workdir, "second-stderr.txt"))
     command = [
-        "xvfb-run", "-a", XBOARD, "-noGUI", "-popupExitMessage", "false",
+        XBOARD, "-noGUI", "-popupExitMessage", "false",
         "-saveSettingsOnExit", "false", "-soundProgram", "",
-        "-fcp", first, "-fd", workdir, "-scp", FAIRYMAX, "-sd", workdir,
-        "-mg", str(games), "-mps", str(mps), "-tc", str(tc),
+        "-fcp", first_script, "-fd", workdir, "-scp", second_script, "-sd", workdir,
+        "-mg", "1", "-mps", str(mps), "-tc", str(tc),
+        "-firstPlaysBlack", "true" if first_black else "false",
         "-ponderNextMove", "true" if ponder else "false", "-autoCallFlag", "true",
         "-debug", "-nameOfDebugFile", debug, "-saveGameFile", pgn,
     ]
+    if fen:
+        position = os.path.join(workdir, "position.fen")
+        with open(position, "w") as f:
+            f.write(fen + "\n")
+        command += ["-loadPositionFile", position, "-loadPositionIndex", "1"]
     # Any increment, even 0, puts xboard into incremental mode, which ignores the moves per period.
     if inc > 0:
-        command += ["-inc", str(inc)]
-    try:
-        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              timeout=timeout, cwd=workdir)
-        console = proc.stdout.decode("latin-1")
+        command += ["-inc", "%g" % inc]
+    console, status, hung = "", None, False
+    # xvfb-run -a picks the first free display after -n, which two starting at once may both
+    # pick: start from a random number and try again when the server did not come up.
+    for _ in range(5):
+        display = random.randint(100, 30000)
+        proc = subprocess.Popen(["xvfb-run", "-a", "-n", str(display)] + command,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=workdir,
+                                start_new_session=True)
+        try:
+            out, _ = proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            out, _ = proc.communicate()
+            hung = True
+        console += out.decode("latin-1")
+        status = proc.returncode
+        if hung or os.path.exists(debug) or "Xvfb failed to start" not in console:
+            break
+    with open(os.path.join(workdir, "console.txt"), "w") as f:
+        f.write(console)
+    played = []
+    if os.path.exists(pgn):
         with open(pgn, encoding="latin-1") as f:
             played = parse_games(f.read())
+    log = []
+    if os.path.exists(debug):
         with open(debug, encoding="latin-1") as f:
             log = f.read().splitlines()
+    errors = ""
+    if os.path.exists(first_err):
+        with open(first_err, encoding="latin-1") as f:
+            errors = f.read()
+    game = played[0] if played else {"white": "?", "black": "?", "result": "*",
+                                      "reason": "xboard hung" if hung else "no game recorded",
+                                      "plies": 0}
+    game.update({"number": number, "first_black": first_black, "status": status, "hung": hung})
+    game["legal"] = (game["result"] in LEGAL_RESULTS and not BAD_REASON.search(game["reason"])
+                     and not hung)
+    first_colour, other_colour = ("Black", "White") if first_black else ("White", "Black")
+    # Who lost on time, if anyone: the colour whose flag fell, or the one whose opponent won.
+    loser = None
+    m = WINS_ON_TIME.search(game["reason"])
+    if m:
+        loser = "White" if m.group(1) == "Black" else "Black"
+    m = FLAG_FELL.search(game["reason"])
+    if m:
+        loser = m.group(1)
+    game["first_lost_on_time"] = loser == first_colour
+    game["second_lost_on_time"] = loser == other_colour
+    game["protocol_errors"] = [line for line in log if BAD_REPLY.match(line)]
+    game["illegal_moves"] = ([game["reason"]] if ILLEGAL_REASON.search(game["reason"]) else []) \
+        + [line for line in log if REJECTED.match(line)]
+    game["crashes"] = ([game["reason"]] if CRASH_REASON.search(game["reason"]) else []) \
+        + [line for line in console.splitlines() if CRASH_CONSOLE.search(line)] \
+        + (["xboard hung for %d s" % timeout] if hung else [])
+    # A sanitizer report reaches the engine's stderr file, or failing that xboard's console
+    # or, through the engine's pipe, its log.
+    game["sanitizer_reports"] = [line for line in errors.splitlines() + console.splitlines() + log
+                                 if SANITIZER.search(line)]
+    if game["result"] == "1/2-1/2":
+        game["points"] = 0.5
+    elif game["result"] in ("1-0", "0-1"):
+        game["points"] = 1.0 if (game["result"] == "1-0") != first_black else 0.0
+    else:
+        game["points"] = None
+    game["console"] = console
+    return game
+
+
+def summarize(games, expected):
+    """The match's figures, as printed and as written to the JSON file."""
+    scored = [g for g in games if g["points"] is not None]
+    return {
+        "games": len(games),
+        "wins": sum(1 for g in scored if g["points"] == 1.0),
+        "draws": sum(1 for g in scored if g["points"] == 0.5),
+        "losses": sum(1 for g in scored if g["points"] == 0.0),
+        "points": sum(g["points"] for g in scored),
+        "time_losses": sum(1 for g in games if g["first_lost_on_time"]),
+        "opponent_time_losses": sum(1 for g in games if g["second_lost_on_time"]),
+        "illegal_moves": sum(len(g["illegal_moves"]) for g in games),
+        "protocol_errors": sum(len(g["protocol_errors"]) for g in games),
+        "crashes": sum(1 for g in games if g["crashes"]),
+        "sanitizer_reports": sum(1 for g in games if g["sanitizer_reports"]),
+        "no_legal_result": sum(1 for g in games if not g["legal"]) + max(0, expected - len(games)),
+    }
+
+
+def failed(summary, fail_on_time_loss=False):
+    return any(summary[k] for k in ("illegal_moves", "protocol_errors", "crashes",
+                                    "sanitizer_reports", "no_legal_result")) \
+        or (fail_on_time_loss and summary["time_losses"] > 0)
+
+
+def play(orrendal=None, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args=(), workdir=None,
+         timeout=None, openings=None, start=0, opponent="fairymax", concurrency=1,
+         first_cmd=None, polyglot=None, on_game=None):
+    """Runs the match; returns a dict with the games, the problems, the summary and xboard's output.
+
+    The first engine is Orrendal (with engine_args), or first_cmd as given, or the UCI engine
+    polyglot names run through polyglot. on_game is called with each game as it ends."""
+    own = workdir is None
+    workdir = os.path.abspath(workdir or tempfile.mkdtemp(prefix="orrendal-match-"))
+    if polyglot:
+        first = "%s -noini -ec %s -ed %s" % (POLYGLOT, shlex.quote(os.path.abspath(polyglot)),
+                                             shlex.quote(os.path.dirname(os.path.abspath(polyglot))))
+    elif first_cmd:
+        first = first_cmd
+    else:
+        first = " ".join(shlex.quote(a) for a in [os.path.abspath(orrendal)] + list(engine_args))
+    second = OPPONENTS.get(opponent, opponent)
+    fens = read_openings(openings) if openings else None
+    timeout = timeout or game_timeout(tc, mps, inc)
+    lock = threading.Lock()
+
+    def one(n):
+        fen = fens[(start + n // 2) % len(fens)] if fens else None
+        game = play_one(n, first, second, tc, mps, inc, ponder, fen, n % 2 == 1,
+                        os.path.join(workdir, "game-%04d" % n), timeout)
+        game["opening"] = (start + n // 2) % len(fens) if fens else None
+        game["fen"] = fen
+        if on_game:
+            with lock:
+                on_game(game)
+        return game
+
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, concurrency)) as pool:
+            played = list(pool.map(one, range(games)))
     finally:
         if own:
             shutil.rmtree(workdir, ignore_errors=True)
-    problems = [line for line in log if BAD_REPLY.match(line)]
-    # A sanitizer report reaches either xboard's console or, through the engine's pipe, its log.
-    problems += [line for line in console.splitlines() + log if SANITIZER.search(line)]
-    for game in played:
-        game["legal"] = game["result"] in LEGAL_RESULTS and not BAD_REASON.search(game["reason"])
-    return {"games": played, "problems": problems, "console": console,
-            "status": proc.returncode}
+    problems = []
+    for g in played:
+        problems += g["protocol_errors"] + g["sanitizer_reports"]
+        problems += [x for x in g["illegal_moves"] + g["crashes"] if x not in problems]
+    statuses = [g["status"] for g in played if g["status"]]
+    return {"games": played, "problems": problems, "summary": summarize(played, games),
+            "console": "".join(g["console"] for g in played),
+            "status": statuses[0] if statuses else 0}
 
 
 def score(games, name="Orrendal"):
@@ -99,35 +299,75 @@ def score(games, name="Orrendal"):
     return won, drawn, lost
 
 
+def game_line(g):
+    opening = "start" if g["opening"] is None else "opening %d" % g["opening"]
+    return "game %d: %s, first engine %s: %s - %s %s {%s} %d plies%s" % (
+        g["number"], opening, "black" if g["first_black"] else "white", g["white"], g["black"],
+        g["result"], g["reason"], g["plies"], "" if g["legal"] else "  <- not a legal ending")
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--orrendal", required=True)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     epilog=__doc__.split("\n", 2)[2])
+    parser.add_argument("--orrendal", help="the engine under test (or --first-cmd / --polyglot)")
     parser.add_argument("--games", type=int, default=2)
     parser.add_argument("--tc", default="1", help="minutes, or m:ss, per period")
     parser.add_argument("--mps", type=int, default=40, help="moves per period, 0 for the game")
-    parser.add_argument("--inc", type=int, default=0, help="seconds added per move")
+    parser.add_argument("--inc", type=float, default=0, help="seconds added per move, e.g. 0.1")
     parser.add_argument("--ponder", choices=("on", "off"), default="on")
     parser.add_argument("--engine-args", default="", help="options for Orrendal, e.g. '-t 256k'")
-    parser.add_argument("--keep", help="directory to keep the debug log and the games in")
+    parser.add_argument("--first-cmd", help="shell command that replaces Orrendal's, options and all")
+    parser.add_argument("--polyglot", metavar="UCI_ENGINE",
+                        help="run this UCI engine through polyglot as the first engine")
+    parser.add_argument("--opponent", default="fairymax",
+                        help="fairymax, phalanx, or the shell command of an xboard engine")
+    parser.add_argument("--openings", default=OPENINGS,
+                        help="EPD/FEN file of start positions, or 'none' (default: %(default)s)")
+    parser.add_argument("--start", type=int, default=0, help="opening of the first two games")
+    parser.add_argument("--concurrency", type=int, default=1, help="games played at once")
+    parser.add_argument("--game-timeout", type=float, help="seconds before a game counts as hung")
+    parser.add_argument("--fail-on-time-loss", action="store_true")
+    parser.add_argument("--json", help="file to write the summary and the games to")
+    parser.add_argument("--keep", help="directory to keep each game's logs, stderr and PGN in")
     args = parser.parse_args()
-    if not available():
-        print("xboard, fairymax or xvfb-run is missing (scripts/deps.sh full installs them)")
+    if not (args.orrendal or args.first_cmd or args.polyglot):
+        parser.error("one of --orrendal, --first-cmd, --polyglot is needed")
+    if not available(args.opponent):
+        print("xboard, the opponent or xvfb-run is missing (scripts/deps.sh full installs them)")
+        return 2
+    if args.polyglot and not os.access(POLYGLOT, os.X_OK):
+        print("polyglot is missing (scripts/deps.sh full installs it)")
         return 2
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
+    openings = None if args.openings == "none" else args.openings
+
+    def report(g):
+        print(game_line(g), flush=True)
+
     match = play(args.orrendal, args.games, args.tc, args.mps, args.inc, args.ponder == "on",
-                 args.engine_args.split(), args.keep)
-    for n, g in enumerate(match["games"], 1):
-        print("game %d: %s - %s %s {%s} %d plies%s" % (n, g["white"], g["black"], g["result"],
-              g["reason"], g["plies"], "" if g["legal"] else "  <- not a legal ending"))
-    won, drawn, lost = score(match["games"])
-    print("Orrendal: +%d =%d -%d in %d games (tc %s, mps %d, inc %d, ponder %s)" % (
-        won, drawn, lost, len(match["games"]), args.tc, args.mps, args.inc, args.ponder))
+                 shlex.split(args.engine_args), args.keep, args.game_timeout, openings,
+                 args.start, args.opponent, args.concurrency, args.first_cmd, args.polyglot,
+                 on_game=report)
+    s = match["summary"]
+    print("%s: +%d =%d -%d, %g/%d points (tc %s, mps %d, inc %g, ponder %s, opponent %s)" % (
+        "Orrendal" if not (args.first_cmd or args.polyglot) else "first engine",
+        s["wins"], s["draws"], s["losses"], s["points"], s["games"], args.tc, args.mps, args.inc,
+        args.ponder, args.opponent))
+    print("losses on time: %d, the opponent's: %d" % (s["time_losses"], s["opponent_time_losses"]))
+    print("illegal moves: %d, protocol errors: %d, crashes: %d, sanitizer reports: %d, "
+          "games without a legal result: %d" % (s["illegal_moves"], s["protocol_errors"],
+                                                   s["crashes"], s["sanitizer_reports"],
+                                                   s["no_legal_result"]))
     for line in match["problems"]:
         print("problem: " + line)
-    ok = (len(match["games"]) == args.games and all(g["legal"] for g in match["games"])
-          and not match["problems"])
-    return 0 if ok else 1
+    if args.json:
+        games = [{k: v for k, v in g.items() if k != "console"} for g in match["games"]]
+        with open(args.json, "w") as f:
+            json.dump(dict(s, settings=vars(args), game_list=games), f, indent=1)
+            f.write("\n")
+    return 1 if failed(s, args.fail_on_time_loss) else 0
 
 
 if __name__ == "__main__":
