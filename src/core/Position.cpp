@@ -114,9 +114,17 @@ int scoreFromEpd(int value) {
     return value;
 }
 
+// A mate too distant for its operand to pass 32000 would read back as an ordinary score: such a
+// score is written as it is, so that reading the text back always gives the text again.
 int scoreToEpd(int score) {
-    if (score > 31000) return 32768 - 2 * ((32000 - score) / 2);
-    if (score < -31000) return -32767 + 2 * ((score + 31999) / 2);
+    if (score > 31000) {
+        const int operand = 32768 - 2 * ((32000 - score) / 2);
+        return operand > 32000 ? operand : score;
+    }
+    if (score < -31000) {
+        const int operand = -32767 + 2 * ((score + 31999) / 2);
+        return operand < -32000 ? operand : score;
+    }
     return score;
 }
 

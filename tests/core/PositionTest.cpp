@@ -174,13 +174,15 @@ TEST(Position, MateScoresInBothDirections) {
     };
     for (const Case& c : {Case{32766, 31998}, Case{32764, 31996}, Case{-32765, -31997}, Case{-32763, -31995},
                           Case{-32767, -31999}, Case{31000, 31000}, Case{-31000, -31000}, Case{-250, -250},
-                          Case{32768, 32000}, Case{32770, 32002}, Case{-32769, -32001}}) {
+                          Case{32768, 32000}, Case{32770, 32002}, Case{-32769, -32001},
+                          // Mates so distant that their operands would not pass 32000 stay as read.
+                          Case{31060, 31060}, Case{-31060, -31060}, Case{31232, 31232}, Case{-31231, -31231}}) {
         const std::string epd = "k7/8/8/8/8/8/8/7K w - - ce " + std::to_string(c.epd) + ";";
         const Position p = Position::fromText(epd);
         EXPECT_EQ(p.score, c.internal) << c.epd;
         EXPECT_EQ(p.toString(), epd);
     }
-    // Operands up to 32000 are no mate on reading, but beyond 31000 they are written as mates.
+    // Operands up to 32000 are no mate on reading, but near the top they are written as mates.
     EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce 32000;").score, 32000);
     EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce -31001;").score, -31001);
     // A winning operand stays a win however near the top of the scale it lies.
