@@ -227,6 +227,8 @@ Position Position::fromText(const std::string& text) {
         } else {
             throw std::invalid_argument("invalid e.p. square");
         }
+        // The capture lands on the square: a man standing there would be overwritten by it.
+        if (at(ep) != Pieces::EMPTY) throw std::invalid_argument("invalid e.p. square");
     }
     p.ep = ep;
     if (n == 4) return p;

@@ -250,6 +250,8 @@ TEST(Position, ErrorMessages) {
         {k + " b - e3", "e.p. pawn missing"},
         {k + " b - e6", "invalid e.p. square"},
         {k + " w - e4", "invalid e.p. square"},
+        // An en-passant capture would land on the bishop.
+        {"4k3/8/8/8/4Pp2/3Kb3/8/8 b - e3", "invalid e.p. square"},
         {k + " w - e", "invalid square"},
         {k + " w - E3", "square has invalid file 'E'"},
         {k + " w - e9", "square has invalid rank '9'"},
