@@ -1,5 +1,7 @@
 // Any text that the reader and the board accept is searched to depth 2 with a small table: the
-// search ends, every move it reports is legal and every line it reports can be played out.
+// search ends, every move it reports is legal and every line it reports can be played out. Only
+// material that a game can reach is searched: with a score of queens the quiescence search, which
+// has no depth limit, takes minutes instead of microseconds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,12 @@ public:
     int finishedCalls = 0;
 };
 
+// At most eight pawns a side, and no more pieces beyond the first seven than pawns have gone.
+bool reachableMaterial(const Board& b) {
+    return b.noWhitePawns <= 8 && b.noBlackPawns <= 8 && b.noWhiteNonPawns <= 7 + 8 - b.noWhitePawns &&
+           b.noBlackNonPawns <= 7 + 8 - b.noBlackPawns;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::invalid_argument&) {
         return 0;
     }
+    if (!reachableMaterial(board)) return 0;
     const std::string before = fuzz::boardImage(board);
     Checker checker(board, text);
     Seeker seeker(checker, table);
