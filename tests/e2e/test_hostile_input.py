@@ -4,6 +4,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -16,15 +17,23 @@ THREE_CHECKERS = ["rnqKrb2/knQr4/8/8/8/8/8/8 w - - 0 1", "RNQkRB2/KNqR4/8/8/8/8/
 MOVE_LINE = re.compile(r"^move ([a-h][1-8][a-h][1-8][QRBN]?)$", re.M)
 
 
-def xboard(lines, pause=0.0, timeout=60):
-    """Runs an xboard session, waiting `pause` seconds before the closing ping and quit."""
+def xboard(lines, until, timeout=120):
+    """Runs an xboard session; once the output matches `until`, ends it with a ping and quit."""
     proc = subprocess.Popen([e2elib.ARGS.orrendal], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
+    chunks = []
+    reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: proc.stdout.read1(65536), b"")))
+    reader.start()
     proc.stdin.write("".join(line + "\n" for line in lines).encode())
     proc.stdin.flush()
-    time.sleep(pause)
-    out, err = proc.communicate(b"ping 99\nquit\n", timeout=timeout)
-    return proc.returncode, out.decode(), err
+    deadline = time.time() + timeout
+    while not re.search(until, b"".join(chunks).decode()) and time.time() < deadline:
+        time.sleep(0.05)
+    proc.stdin.write(b"ping 99\nquit\n")
+    proc.stdin.close()
+    proc.wait(timeout=timeout)
+    reader.join(timeout=10)
+    return proc.returncode, b"".join(chunks).decode(), proc.stderr.read()
 
 
 class Search(unittest.TestCase):
@@ -42,20 +51,23 @@ class Search(unittest.TestCase):
 
     def test_xboard_engine_answers_after_such_positions(self):
         status, out, err = xboard(["xboard", "protover 2", "force", "setboard " + EP_OUT_OF_CHECK, "st 1", "go"],
-                                  pause=2.5)
+                                  MOVE_LINE)
         self.assertEqual((status, err), (0, b""))
         self.assertIn(MOVE_LINE.search(out).group(1), ("e4d3", "e4d4", "e4e3", "e4f3", "e4f4", "e4f5"))
         self.assertTrue(out.endswith("pong 99\n"), out[-300:])
         for fen in THREE_CHECKERS:
-            status, out, err = xboard(["xboard", "protover 2", "force", "setboard " + fen, "st 1", "go"], pause=1)
+            # Mated: one report of the empty search, and no move.
+            status, out, err = xboard(["xboard", "protover 2", "force", "setboard " + fen, "st 1", "go"],
+                                      r"\n0 -31999 \d+ 1 \[M0\] \n")
             self.assertEqual((status, err), (0, b""))
+            self.assertRegex(out, r"\n0 -31999 \d+ 1 \[M0\] \n")
             self.assertNotIn("move ", out)
             self.assertTrue(out.endswith("pong 99\n"), out[-300:])
 
     def test_a_move_number_too_large_to_count_on_starts_the_game_at_move_one(self):
         status, out, err = xboard(["xboard", "protover 2", "force",
                                    "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1073741823",
-                                   "sd 4", "go"], pause=1.5)
+                                   "sd 4", "go"], MOVE_LINE)
         self.assertEqual((status, err), (0, b""))
         self.assertNotIn("invalid pv move", out)
         self.assertRegex(out, r"\n4 -?\d+ \d+ \d+ 1\. ")
