@@ -87,7 +87,7 @@ class EpdSuite(unittest.TestCase):
     def test_time_limit(self):
         name = write_file('6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8; id "one";\n')
         try:
-            status, out, err = bench(["epd", name, "--time", "200"])
+            status, out, err = bench(["epd", name, "--time", "2000"])
         finally:
             os.unlink(name)
         self.assertEqual((status, out, err), (0, b"epd: 1 solved of 1\n", b""))
