@@ -2,13 +2,17 @@
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
 # Pass "full" to add what the whole test suite uses: the xboard matches (xboard, Xvfb, fairymax,
 # phalanx, polyglot, stockfish), the terminal session (tmux), and the install and package checks
-# (mandoc, man-db, dpkg-dev and file for the package's dependencies, lintian).
+# (mandoc, man-db, dpkg-dev and file for the package's dependencies, lintian); "fuzz" to add clang
+# with its libFuzzer and sanitizer runtimes for the fuzz targets.
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
-if [ "${1:-}" = "full" ]; then
-  packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux mandoc man-db dpkg-dev file lintian)
-fi
+for extra in "$@"; do
+  case "$extra" in
+    full) packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux mandoc man-db dpkg-dev file lintian) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -102,7 +102,7 @@ bool Moves::isValidWord(int32_t move, const Board& board) {
 }
 
 bool Moves::isLegalBeingChecked(int32_t move, const Board& board) {
-    if (isCastle(move)) return false;
+    // A castling word is judged as the king's step; the make operation refuses it while in check.
     const Checkers c = checkersOf(board);
     const int to = getTo(move);
     if ((getPiece(move) & 7) == Pieces::KING) {

@@ -86,11 +86,23 @@ int intOperand(const std::string& text, const char* error) {
     return v;
 }
 
-// side + 2 * move number - 2, or false when it does not fit an int.
+// The half-move clock and the ply number stay below 2^30: a game as long as any record can hold,
+// and a search on top of it, then count on without overflowing an int.
+constexpr int64_t COUNTER_LIMIT = int64_t(1) << 30;
+
+bool clockOf(const std::string& text, int& idle) {
+    int v;
+    if (!parseInt(text, v) || v >= COUNTER_LIMIT) return false;
+    idle = v;
+    return true;
+}
+
+// side + 2 * move number - 2, or false when the ply would reach the limit. A move number below 1
+// is read as the first move, which is also how it is written back.
 bool plyOf(int side, int64_t moveNumber, int& ply) {
-    const int64_t p = side + 2 * moveNumber - 2;
-    if (p < std::numeric_limits<int>::min() || p > std::numeric_limits<int>::max()) return false;
-    ply = int(p);
+    if (moveNumber < 1) moveNumber = 1;
+    if (moveNumber > COUNTER_LIMIT / 2) return false;
+    ply = int(side + 2 * moveNumber - 2);
     return true;
 }
 
@@ -102,9 +114,17 @@ int scoreFromEpd(int value) {
     return value;
 }
 
+// A mate too distant for its operand to pass 32000 would read back as an ordinary score: such a
+// score is written as it is, so that reading the text back always gives the text again.
 int scoreToEpd(int score) {
-    if (score > 31000) return 32768 - 2 * ((32000 - score) / 2);
-    if (score < -31000) return -32767 + 2 * ((score + 31999) / 2);
+    if (score > 31000) {
+        const int operand = 32768 - 2 * ((32000 - score) / 2);
+        return operand > 32000 ? operand : score;
+    }
+    if (score < -31000) {
+        const int operand = -32767 + 2 * ((score + 31999) / 2);
+        return operand < -32000 ? operand : score;
+    }
     return score;
 }
 
@@ -207,14 +227,15 @@ Position Position::fromText(const std::string& text) {
         } else {
             throw std::invalid_argument("invalid e.p. square");
         }
+        // The capture lands on the square: a man standing there would be overwritten by it.
+        if (at(ep) != Pieces::EMPTY) throw std::invalid_argument("invalid e.p. square");
     }
     p.ep = ep;
     if (n == 4) return p;
 
     std::size_t i = 4;
     int value;
-    if (parseInt(tokens[4], value)) {
-        p.idle = value;
+    if (clockOf(tokens[4], p.idle)) {
         i = 5;
         int64_t moveNumber;
         if (n > 5 && parseLong(tokens[5], moveNumber) && plyOf(p.side, moveNumber, value)) {
@@ -252,13 +273,12 @@ Position Position::fromText(const std::string& text) {
             i += 2;
         } else if (op == "fmvn") {
             int64_t moveNumber;
-            if (!parseLong(operand, moveNumber) || moveNumber < std::numeric_limits<int>::min() ||
-                moveNumber > std::numeric_limits<int>::max() || !plyOf(p.side, moveNumber, value))
+            if (!parseLong(operand, moveNumber) || !plyOf(p.side, moveNumber, value))
                 throw std::invalid_argument("invalid full move number");
             p.ply = value;
             i += 2;
         } else if (op == "hmvc") {
-            p.idle = intOperand(operand, "invalid half move clock");
+            if (!clockOf(operand, p.idle)) throw std::invalid_argument("invalid half move clock");
             i += 2;
         } else if (op == "bm" || op == "am" || op == "pv") {
             std::vector<std::string>& moves = op == "bm" ? p.bestMoves : op == "am" ? p.avoidMoves : p.pv;

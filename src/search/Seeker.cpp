@@ -103,22 +103,9 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
 
     Board& b = *board;
     int32_t* moves = stack.moves.data();
-    int n;
-    if (b.isChecked()) {
-        n = b.generateCheckEvasions(moves, 0);
-    } else {
-        n = b.generateCaptures(moves, 0);
-        n = b.generateNonCaptures(moves, n);
-        for (int i = 0; i < n;) {
-            if (b.doMove(moves[i])) {
-                b.undoMove();
-                ++i;
-            } else {
-                moves[i] = moves[--n];
-            }
-        }
-    }
-    n = keepAllowedRootMoves(moves, n);
+    // Only moves the make operation accepts are root moves: the evasion generator lets through an
+    // en-passant capture that uncovers the own king, and king steps along a third checker's line.
+    const int n = keepAllowedRootMoves(moves, b.generateLegalMoves(moves, 0));
     rootMoves = n;
     stack.midx = n;
 

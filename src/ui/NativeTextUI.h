@@ -66,6 +66,9 @@ private:
     mutable std::mutex lcsrMutex;
     std::optional<SearchResults> lcsr;
     std::atomic<bool> quit{false};
+    // Held by every notification while it tests `quit` and prints, and by the goodbye: a
+    // notification that began before "quit" is out before "bye", and a later one stays silent.
+    std::mutex farewellMutex;
     std::atomic<bool> demo{false};
     std::atomic<bool> ponderBeforeDemo{false};
     std::atomic<bool> showTime{true};

@@ -28,7 +28,10 @@ void NativeTextUI::intro() {
     prompt();
 }
 
-void NativeTextUI::outro() { out.println("bye"); }
+void NativeTextUI::outro() {
+    std::lock_guard lock(farewellMutex);
+    out.println("bye");
+}
 
 void NativeTextUI::prompt() {
     if (quit.load()) return;
@@ -60,8 +63,11 @@ void NativeTextUI::showTimeControl() {
 
 void NativeTextUI::notifySearchResults(const SearchResults& results) {
     if (results.getTime() >= int64_t{postSeconds.load()} * 1000) {
+        const std::string text = engine.getSearchResultString(results);
+        std::lock_guard lock(farewellMutex);
+        if (quit.load()) return;
         causedOutput.store(true);
-        out.println(engine.getSearchResultString(results));
+        out.println(text);
     }
     if (results.isPlyCompleted()) {
         std::lock_guard<std::mutex> lock(lcsrMutex);
@@ -76,21 +82,27 @@ std::optional<SearchResults> NativeTextUI::takeLcsr() const {
 
 void NativeTextUI::notifyFinishedUserSearch() {
     auto last = takeLcsr();
-    if (!causedOutput.load() && last) out.println(engine.getSearchResultString(*last));
+    const std::string text = !causedOutput.load() && last ? engine.getSearchResultString(*last) : "";
+    std::lock_guard lock(farewellMutex);
+    if (quit.load()) return;
+    if (!text.empty()) out.println(text);
     out.println();
     prompt();
 }
 
 void NativeTextUI::notifyEngineMove(const std::string& san, const std::string&) {
-    if (quit.load()) return;
-    if (engine.getPost()) out.println();
-    bool demoMove = demo.load();
-    if (demoMove) out.print(Text::toBold(cat({colourName(engine.getSide() ^ 1), ": "})));
-    out.println(cat({"my move is ", Text::toBold(san), "\n"}));
-    out.println(engine.getBoardString());
-    if (!demoMove) {
-        prompt();
-        return;
+    const bool demoMove = demo.load();
+    {
+        std::lock_guard lock(farewellMutex);
+        if (quit.load()) return;
+        if (engine.getPost()) out.println();
+        if (demoMove) out.print(Text::toBold(cat({colourName(engine.getSide() ^ 1), ": "})));
+        out.println(cat({"my move is ", Text::toBold(san), "\n"}));
+        out.println(engine.getBoardString());
+        if (!demoMove) {
+            prompt();
+            return;
+        }
     }
     // Cleared before the next search starts, so that every demo move is searched from an empty
     // table; a clear asked for while the finished search winds down waits for its end.
@@ -99,32 +111,47 @@ void NativeTextUI::notifyEngineMove(const std::string& san, const std::string&) 
 }
 
 void NativeTextUI::notifyResult(const Result& result) {
-    out.println(cat({"\nresult ", result.toString(), " {", result.getReason(), "}\n"}));
-    prompt();
+    {
+        std::lock_guard lock(farewellMutex);
+        if (quit.load()) return;
+        out.println(cat({"\nresult ", result.toString(), " {", result.getReason(), "}\n"}));
+        prompt();
+    }
     if (demo.exchange(false)) engine.setPonder(ponderBeforeDemo.load());
 }
 
 void NativeTextUI::notifyPonderingOn(const std::string& move) {
     if (!showPonder.load()) return;
+    std::lock_guard lock(farewellMutex);
+    if (quit.load()) return;
     out.println(cat({"[engine: pondering on ", Text::toBold(move), "]"}));
     prompt();
 }
 
 void NativeTextUI::notifyNotYourTurn(const std::string&) {
+    std::lock_guard lock(farewellMutex);
+    if (quit.load()) return;
     out.println("you cannot move now because it's the engine's turn");
 }
 
 void NativeTextUI::notifyIllegalMove(const std::string& move, const std::string& reason) {
+    std::lock_guard lock(farewellMutex);
+    if (quit.load()) return;
     out.println(cat({"'", move, "' refused: ", reason}));
 }
 
 void NativeTextUI::notifyCannotMoveGameOver(const std::string&) {
+    const std::string game = engine.getGameDesc();
+    std::lock_guard lock(farewellMutex);
+    if (quit.load()) return;
     out.println("game is already over\n");
-    out.println(engine.getGameDesc());
+    out.println(game);
 }
 
 void NativeTextUI::notifyAllocatedTime(int32_t target, int32_t max) {
     if (!showAlloc.load()) return;
+    std::lock_guard lock(farewellMutex);
+    if (quit.load()) return;
     out.println(cat({"allocated (", Text::time(target, true), "/", Text::time(max, true), ")"}));
 }
 

@@ -1,5 +1,9 @@
 #include "ui/Orrendal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -14,6 +18,20 @@ const std::string Orrendal::HEADER = Text::toBold("Orrendal") + " 0.2.39\n";
 
 namespace {
 
+// A standard descriptor that the caller left closed would be handed to the next file opened, so
+// the log would also get everything meant for the console. Lowest first: each open then lands on
+// the descriptor being filled.
+void fillClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened > fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 [[noreturn]] void exitProcess(int status) {
     std::fflush(stdout);
     std::exit(status);
@@ -22,6 +40,7 @@ namespace {
 }  // namespace
 
 int Orrendal::main(int argc, char** argv) {
+    fillClosedStandardDescriptors();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return startUp(parseOptions(arguments));

@@ -13,7 +13,7 @@
 #include "core/Board.h"
 #include "core/Moves.h"
 #include "core/Position.h"
-#include "support/SharedFiles.h"
+#include "support/TestData.h"
 
 namespace orrendal::test {
 
@@ -82,10 +82,10 @@ inline std::vector<std::string> anOf(const std::vector<int32_t>& moves) {
     return out;
 }
 
-// The suite's FENs, read from the shared folder the build names.
+// The suite's FENs, from the data the repository carries.
 inline std::vector<std::string> suiteFens() {
-    std::ifstream in(sharedFile("perftsuite.epd"));
-    if (!in) ADD_FAILURE() << "cannot read " << sharedFile("perftsuite.epd");
+    std::ifstream in(dataFile("perftsuite.epd"));
+    if (!in) ADD_FAILURE() << "cannot read " << dataFile("perftsuite.epd");
     std::vector<std::string> fens;
     std::string line;
     while (std::getline(in, line)) {

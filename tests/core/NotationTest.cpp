@@ -149,7 +149,9 @@ TEST(Notation, ReadingMovesAndEveryRefusal) {
         // Castling typed as the king's move is checked like any king move; crossing an attacked
         // square is left to the make operation.
         {"4k3/8/8/8/8/8/6r1/4K2R w K - 0 1", "e1g1", "illegal move"},
-        {"4k3/4r3/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "illegal move"},
+        // In check, castling reads as the king's step; the make operation refuses it.
+        {"4k3/4r3/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "e1g1"},
+        {"4k3/4r3/8/8/8/8/8/4K2R w K - 0 1", "O-O", "e1g1"},
         {"4k3/8/8/8/8/7b/8/4K2R w K - 0 1", "e1g1", "e1g1"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O", "e8c8"},
         {promote, "b8=Q", "b7b8Q"},

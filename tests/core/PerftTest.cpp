@@ -12,7 +12,7 @@
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "support/AllocationCounter.h"
-#include "support/SharedFiles.h"
+#include "support/TestData.h"
 
 namespace orrendal {
 namespace {
@@ -71,8 +71,8 @@ struct SuiteLine {
 
 std::vector<SuiteLine> suite() {
     std::vector<SuiteLine> lines;
-    std::ifstream in(test::sharedFile("perftsuite.epd"));
-    if (!in) ADD_FAILURE() << "cannot read " << test::sharedFile("perftsuite.epd");
+    std::ifstream in(test::dataFile("perftsuite.epd"));
+    if (!in) ADD_FAILURE() << "cannot read " << test::dataFile("perftsuite.epd");
     std::string line;
     while (std::getline(in, line)) {
         std::stringstream fields(line);

@@ -8,7 +8,7 @@
 
 #include "core/Board.h"
 #include "core/Position.h"
-#include "support/SharedFiles.h"
+#include "support/TestData.h"
 
 namespace orrendal {
 namespace {
@@ -38,7 +38,7 @@ TEST(Position, StartPositionReadsAndWritesBack) {
 }
 
 TEST(Position, PerftSuiteFensWriteBackUnchanged) {
-    std::ifstream in(test::sharedFile("perftsuite.epd"));
+    std::ifstream in(test::dataFile("perftsuite.epd"));
     ASSERT_TRUE(in.good());
     std::string line;
     int count = 0;
@@ -78,7 +78,7 @@ TEST(Position, ShortTextsAndClocks) {
     const Position black = Position::fromText("k7/8/8/8/8/8/8/7K b - - 12 40");
     EXPECT_EQ(black.ply, 79);
     EXPECT_EQ(black.toString(), "k7/8/8/8/8/8/8/7K b - - 12 40");
-    EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - +3 -2").ply, -6);
+    EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - +3 -2").ply, 0);
     // A move number whose ply does not fit an int is no number: it starts the operations.
     EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - 3 2000000000 acd 4;").ply, 0);
 
@@ -89,6 +89,38 @@ TEST(Position, ShortTextsAndClocks) {
     EXPECT_EQ(ep.ep, Squares::E3);
     EXPECT_EQ(ep.toString(), "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
     EXPECT_EQ(Position::fromText("4k3/8/8/3p4/8/8/8/4K3 w - d6").ep, Squares::D6);
+}
+
+// Clock and ply stay below 2^30, so that a game and a search on top of them count on without
+// overflow; a larger number is no number, as one beyond an int. A move number below 1 is the
+// first move. Whatever is read is written so that it reads back as the same text.
+TEST(Position, CountersAtTheirLimits) {
+    const std::string k = "k7/8/8/8/8/8/8/7K";
+    const struct {
+        std::string text, written;
+    } cases[] = {
+        {k + " w - - 1073741823 536870912", k + " w - - 1073741823 536870912"},
+        {k + " b - - 0 536870912", k + " b - - 0 536870912"},
+        {k + " w - - 1073741824 2", k + " w - - 0 1"},
+        {k + " w - - 2147483647 1", k + " w - - 0 1"},
+        {k + " w - - 0 536870913", k + " w - - 0 1"},
+        {k + " b - - 0 1073741823", k + " b - - 0 1"},
+        {k + " w - - 0 9223372036854775807", k + " w - - 0 1"},
+        {k + " w - - 0 99999999999999999999", k + " w - - 0 1"},
+        {k + " w - - -5 0", k + " w - - -5 1"},
+        {k + " b - - 0 -4", k + " b - - 0 1"},
+        {k + " b - - 0 -9223372036854775808", k + " b - - 0 1"},
+        {k + " w - - fmvn 536870912; hmvc 1073741823;", k + " w - - 1073741823 536870912"},
+        {k + " b - - fmvn -3;", k + " b - - 0 1"},
+    };
+    for (const auto& c : cases) {
+        const Position p = Position::fromText(c.text);
+        EXPECT_EQ(p.toString(), c.written) << c.text;
+        EXPECT_EQ(Position::fromText(p.toString()).toString(), c.written) << c.text;
+    }
+    EXPECT_EQ(errorOf(k + " w - - hmvc 1073741824;"), "invalid half move clock");
+    EXPECT_EQ(errorOf(k + " w - - fmvn 536870913;"), "invalid full move number");
+    EXPECT_EQ(errorOf(k + " w - - fmvn 9223372036854775807;"), "invalid full move number");
 }
 
 TEST(Position, NormalisationOfSpacesQuotesAndSemicolons) {
@@ -142,13 +174,15 @@ TEST(Position, MateScoresInBothDirections) {
     };
     for (const Case& c : {Case{32766, 31998}, Case{32764, 31996}, Case{-32765, -31997}, Case{-32763, -31995},
                           Case{-32767, -31999}, Case{31000, 31000}, Case{-31000, -31000}, Case{-250, -250},
-                          Case{32768, 32000}, Case{32770, 32002}, Case{-32769, -32001}}) {
+                          Case{32768, 32000}, Case{32770, 32002}, Case{-32769, -32001},
+                          // Mates so distant that their operands would not pass 32000 stay as read.
+                          Case{31060, 31060}, Case{-31060, -31060}, Case{31232, 31232}, Case{-31231, -31231}}) {
         const std::string epd = "k7/8/8/8/8/8/8/7K w - - ce " + std::to_string(c.epd) + ";";
         const Position p = Position::fromText(epd);
         EXPECT_EQ(p.score, c.internal) << c.epd;
         EXPECT_EQ(p.toString(), epd);
     }
-    // Operands up to 32000 are no mate on reading, but beyond 31000 they are written as mates.
+    // Operands up to 32000 are no mate on reading, but near the top they are written as mates.
     EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce 32000;").score, 32000);
     EXPECT_EQ(Position::fromText("k7/8/8/8/8/8/8/7K w - - ce -31001;").score, -31001);
     // A winning operand stays a win however near the top of the scale it lies.
@@ -216,6 +250,8 @@ TEST(Position, ErrorMessages) {
         {k + " b - e3", "e.p. pawn missing"},
         {k + " b - e6", "invalid e.p. square"},
         {k + " w - e4", "invalid e.p. square"},
+        // An en-passant capture would land on the bishop.
+        {"4k3/8/8/8/4Pp2/3Kb3/8/8 b - e3", "invalid e.p. square"},
         {k + " w - e", "invalid square"},
         {k + " w - E3", "square has invalid file 'E'"},
         {k + " w - e9", "square has invalid rank '9'"},

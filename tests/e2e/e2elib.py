@@ -6,16 +6,17 @@ import sys
 import unittest
 
 ARGS = None
+# The data files the repository carries for its tests.
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "data")
 
 
 def parse_args():
-    """Reads --orrendal, --bench, --shared and --uci (orrendal-uci, by default beside orrendal);
+    """Reads --orrendal, --bench and --uci (orrendal-uci, by default beside orrendal);
     the rest goes to unittest."""
     global ARGS
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--orrendal", required=True)
     parser.add_argument("--bench", required=True)
-    parser.add_argument("--shared", required=True)
     parser.add_argument("--uci")
     ARGS, rest = parser.parse_known_args()
     if ARGS.uci is None:

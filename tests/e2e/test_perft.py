@@ -18,7 +18,7 @@ class Perft(unittest.TestCase):
         # The counting form trusts the legal generator; the full form only the make operation.
         for extra in ([], ["--full"]):
             with self.subTest(extra=extra):
-                status, out, err = bench("perft-suite", os.path.join(e2elib.ARGS.shared, "perftsuite.epd"), "4",
+                status, out, err = bench("perft-suite", os.path.join(e2elib.DATA, "perftsuite.epd"), "4",
                                          *extra)
                 self.assertEqual(err, b"")
                 self.assertEqual(out.splitlines()[-1], b"perft-suite: 504 passed, 0 failed")

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,6 +126,63 @@ TEST(SeekerTest, PositionsWithoutMovesGiveOneReportAndNoFinish) {
         EXPECT_NE(board.state->score / 30, 0);
         EXPECT_EQ(f.recorder.finishedCalls, 0);
     }
+}
+
+// The evasion generator lets through an en-passant capture that uncovers the own king and, with
+// three checkers, king steps along the third one's line: none of them is ever a root move.
+TEST(SeekerTest, RootMovesAreOnlyTheMovesTheMakeOperationTakes) {
+    const struct {
+        const char* fen;
+        int legal;
+    } cases[] = {
+        {"8/1b6/8/3pP3/4K3/8/8/k7 w - d6 0 1", 6},
+        {"rnqKrb2/knQr4/8/8/8/8/8/8 w - - 0 1", 0},
+        {"RNQkRB2/KNqR4/8/8/8/8/8/8 b - - 0 1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Fixture f;
+        Board board = boardOf(c.fen);
+        int32_t legal[Moves::MAX_MOVES];
+        ASSERT_EQ(board.generateLegalMoves(legal, 0), c.legal);
+        f.seeker.search(board, 3, -1, -1);
+        ASSERT_FALSE(f.recorder.reports.empty());
+        for (const SearchResults& r : f.recorder.reports) {
+            EXPECT_EQ(r.getMovesTotal(), c.legal);
+            if (c.legal == 0) {
+                EXPECT_EQ(r.getMove(), -1);
+                EXPECT_EQ(r.getScore(), -31999);
+            } else {
+                EXPECT_NE(std::find(legal, legal + c.legal, r.getMove()), legal + c.legal) << Moves::toAn(r.getMove());
+            }
+        }
+        EXPECT_EQ(Position::fromBoard(board).toString(), Position::fromText(c.fen).toString());
+    }
+}
+
+// The ply number only counts: the same position at the highest move number searches the same
+// tree; the highest clock is past the fifty-move rule. Neither overflows.
+TEST(SeekerTest, CountersAtTheirLimitsSearchSoundly) {
+    const std::string men = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - ";
+    Fixture early, late, idle;
+    Board first = boardOf((men + "0 1").c_str());
+    Board last = boardOf((men + "0 536870912").c_str());
+    Board stale = boardOf((men + "1073741823 536870912").c_str());
+    early.seeker.search(first, 5, -1, -1);
+    late.seeker.search(last, 5, -1, -1);
+    idle.seeker.search(stale, 5, -1, -1);
+    const SearchResults& a = early.recorder.lastCompleted();
+    const SearchResults& b = late.recorder.lastCompleted();
+    EXPECT_EQ(a.getMove(), b.getMove());
+    EXPECT_EQ(a.getScore(), b.getScore());
+    EXPECT_EQ(early.seeker.getNodes(), late.seeker.getNodes());
+    EXPECT_EQ(Moves::toPvString(b.getPv(), last, false), Moves::toPvString(a.getPv(), first, false));
+    EXPECT_EQ(Moves::toPvString(b.getPv(), last, true).rfind("536870912. ", 0), 0u);
+    const SearchResults& c = idle.recorder.lastCompleted();
+    EXPECT_EQ(c.getDepth(), 5);
+    int32_t legal[Moves::MAX_MOVES];
+    const int n = stale.generateLegalMoves(legal, 0);
+    EXPECT_NE(std::find(legal, legal + n, c.getMove()), legal + n);
 }
 
 TEST(SeekerTest, APositionSeenOnceBeforeScoresTheDrawScore) {
