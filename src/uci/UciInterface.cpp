@@ -85,8 +85,8 @@ public:
 
 }  // namespace
 
-UciInterface::UciInterface(Output& out, std::string name)
-    : out(out), name(std::move(name)), table(slotsFor(DEFAULT_HASH_MB)), seeker(*this, table),
+UciInterface::UciInterface(Output& out, std::string name, int hashMegabytes)
+    : out(out), name(std::move(name)), table(slotsFor(hashMegabytes)), seeker(*this, table),
       board(std::make_unique<Board>()) {}
 
 UciInterface::~UciInterface() {

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -42,11 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Output out;
-    static std::unique_ptr<UciInterface> uci = [] {
-        auto made = std::make_unique<UciInterface>(out, "Orrendal fuzz");
-        made->execute("setoption name Hash value 1");
-        return made;
-    }();
+    // A front end of its own for every input, so that everything an input starts (the search
+    // and its threads) has ended and been freed when it is done.
+    UciInterface uci(out, "Orrendal fuzz", 1);
     const std::string text(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     while (start <= text.size()) {
@@ -57,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (tooCostly(line)) continue;
         const std::string first = lower(line.substr(0, line.find_first_of(" \t")));
         if (first == "quit") continue;
-        fuzz::expect(uci->execute(line), "only quit ends the front end", line);
+        fuzz::expect(uci.execute(line), "only quit ends the front end", line);
     }
-    fuzz::expect(uci->execute("stop"), "stop is answered", text);
-    fuzz::expect(uci->execute("isready"), "isready is answered", text);
+    fuzz::expect(uci.execute("stop"), "stop is answered", text);
+    fuzz::expect(uci.execute("isready"), "isready is answered", text);
     return 0;
 }
