@@ -30,6 +30,15 @@ bool tooCostly(const std::string& line) {
            text.find("hash") != std::string::npos;
 }
 
+// The command word as the front end reads it: words are parted by any white space.
+std::string firstWord(const std::string& line) {
+    size_t begin = 0;
+    while (begin < line.size() && std::isspace(static_cast<unsigned char>(line[begin]))) ++begin;
+    size_t end = begin;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    return lower(line.substr(begin, end - begin));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -52,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         if (tooCostly(line)) continue;
-        const std::string first = lower(line.substr(0, line.find_first_of(" \t")));
-        if (first == "quit") continue;
+        if (firstWord(line) == "quit") continue;
         fuzz::expect(uci.execute(line), "only quit ends the front end", line);
     }
     fuzz::expect(uci.execute("stop"), "stop is answered", text);
