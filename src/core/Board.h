@@ -153,6 +153,13 @@ public:
         return key;
     }
     void undoMove();
+    // A man appears on or leaves the square in the occupancy and its three rotations.
+    void toggleOccupancy(int sq) {
+        pieces ^= Bitboards::BIT[sq];
+        pieces_90 ^= Bitboards::BIT_90[sq];
+        pieces_45 ^= Bitboards::BIT_45[sq];
+        pieces_315 ^= Bitboards::BIT_315[sq];
+    }
     int doNullMove();
     void undoNullMove();
 

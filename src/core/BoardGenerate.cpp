@@ -83,20 +83,42 @@ inline int writePieceMoves(const Board& b, int32_t* list, int n, uint64_t men, i
     return n;
 }
 
+// The en-passant captures the position offers, before the make operation's test of the king.
+template <int S>
+inline int writeEnPassants(const Board& b, int32_t* list, int n) {
+    using O = Own<S>;
+    const int ep = b.state->epSquare;
+    if (ep == NO_SQUARE) return n;
+    if constexpr (S == WHITE) {
+        if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) list[n++] = ep | ((ep - 9) << 6) | 0x2091000;
+        if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) list[n++] = ep | ((ep - 7) << 6) | 0x2091000;
+    } else {
+        if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) list[n++] = ep | ((ep + 9) << 6) | 0x2019000;
+        if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) list[n++] = ep | ((ep + 7) << 6) | 0x2019000;
+    }
+    return n;
+}
+
+// Castling where the right is held and the path is empty; the make operation tests the king's way.
+template <int S>
+inline int writeCastles(const Board& b, int32_t* list, int n) {
+    const int cr = b.state->cr;
+    if constexpr (S == WHITE) {
+        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) list[n++] = CASTLE_WHITE_KING_SIDE;
+        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) list[n++] = CASTLE_WHITE_QUEEN_SIDE;
+    } else {
+        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) list[n++] = CASTLE_BLACK_KING_SIDE;
+        if ((cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56)))
+            list[n++] = CASTLE_BLACK_QUEEN_SIDE;
+    }
+    return n;
+}
+
 template <int S, bool ALL_PROMOTIONS>
 int captures(const Board& b, int32_t* list, int n) {
     using O = Own<S>;
     const uint64_t targets = O::enemies(b);
-    const int ep = b.state->epSquare;
-    if (ep != NO_SQUARE) {
-        if constexpr (S == WHITE) {
-            if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) list[n++] = ep | ((ep - 9) << 6) | 0x2091000;
-            if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) list[n++] = ep | ((ep - 7) << 6) | 0x2091000;
-        } else {
-            if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) list[n++] = ep | ((ep + 9) << 6) | 0x2019000;
-            if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) list[n++] = ep | ((ep + 7) << 6) | 0x2019000;
-        }
-    }
+    n = writeEnPassants<S>(b, list, n);
     const uint64_t pawns = O::pawns(b);
     // Towards the a-file first, then towards the h-file.
     uint64_t caps[2];
@@ -168,15 +190,7 @@ int nonCaptures(const Board& b, int32_t* list, int n) {
     const int32_t base = (k << 6) | (O::KING << 12);
     while (to) list[n++] = base | popFirst(to);
 
-    const int cr = b.state->cr;
-    if constexpr (S == WHITE) {
-        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) list[n++] = CASTLE_WHITE_KING_SIDE;
-        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) list[n++] = CASTLE_WHITE_QUEEN_SIDE;
-    } else {
-        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) list[n++] = CASTLE_BLACK_KING_SIDE;
-        if ((cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56)))
-            list[n++] = CASTLE_BLACK_QUEEN_SIDE;
-    }
+    n = writeCastles<S>(b, list, n);
     return n;
 }
 
@@ -359,37 +373,12 @@ int countLegal(Board& b) {
     }
 
     // The king is lifted off the occupancy for its steps: a line through its square stays open.
-    const auto liftKing = [&b, k] {
-        b.pieces ^= Bitboards::BIT[k];
-        b.pieces_90 ^= Bitboards::BIT_90[k];
-        b.pieces_45 ^= Bitboards::BIT_45[k];
-        b.pieces_315 ^= Bitboards::BIT_315[k];
-    };
-    liftKing();
+    b.toggleOccupancy(k);
     for (uint64_t to = Bitboards::KING_MOVES[k] & targets; to;) n += !O::attackedByEnemy(b, popFirst(to));
-    liftKing();
+    b.toggleOccupancy(k);
 
     int32_t rareMoves[4];
-    int count = 0;
-    const int ep = b.state->epSquare;
-    if (ep != NO_SQUARE) {
-        if constexpr (S == WHITE) {
-            if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) rareMoves[count++] = ep | ((ep - 9) << 6) | 0x2091000;
-            if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) rareMoves[count++] = ep | ((ep - 7) << 6) | 0x2091000;
-        } else {
-            if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) rareMoves[count++] = ep | ((ep + 9) << 6) | 0x2019000;
-            if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) rareMoves[count++] = ep | ((ep + 7) << 6) | 0x2019000;
-        }
-    }
-    const int cr = b.state->cr;
-    if constexpr (S == WHITE) {
-        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) rareMoves[count++] = CASTLE_WHITE_KING_SIDE;
-        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) rareMoves[count++] = CASTLE_WHITE_QUEEN_SIDE;
-    } else {
-        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) rareMoves[count++] = CASTLE_BLACK_KING_SIDE;
-        if ((cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56)))
-            rareMoves[count++] = CASTLE_BLACK_QUEEN_SIDE;
-    }
+    const int count = writeCastles<S>(b, rareMoves, writeEnPassants<S>(b, rareMoves, 0));
     for (int i = 0; i < count; ++i) {
         if (b.doMove(rareMoves[i])) {
             b.undoMove();
@@ -449,22 +438,16 @@ int Board::generateLegalMoves(int32_t* list, int start) {
     const bool white = state->side == WHITE;
     const int king = white ? whiteKingSq : blackKingSq;
     const uint64_t pinned = white ? pinnedMen<WHITE>(*this) : pinnedMen<BLACK>(*this);
-    const auto liftKing = [this, king] {
-        pieces ^= Bitboards::BIT[king];
-        pieces_90 ^= Bitboards::BIT_90[king];
-        pieces_45 ^= Bitboards::BIT_45[king];
-        pieces_315 ^= Bitboards::BIT_315[king];
-    };
-    liftKing();
+    toggleOccupancy(king);
     for (int i = start; i < end;) {
         const int32_t move = list[i];
         const int from = Moves::getFrom(move);
         bool legal;
         if (move & (MOVE_CASTLE | MOVE_EN_PASSANT)) {
-            liftKing();
+            toggleOccupancy(king);
             legal = doMove(move);
             if (legal) undoMove();
-            liftKing();
+            toggleOccupancy(king);
         } else if (from == king) {
             const int to = Moves::getTo(move);
             legal = white ? !isAttackedByBlack(to) : !isAttackedByWhite(to);
@@ -477,7 +460,7 @@ int Board::generateLegalMoves(int32_t* list, int start) {
         else
             list[i] = list[--end];
     }
-    liftKing();
+    toggleOccupancy(king);
     return end;
 }
 

@@ -73,13 +73,6 @@ constexpr uint64_t Board::* const BITBOARD[16] = {
 
 inline uint64_t& bitboard(Board& b, int code) { return b.*BITBOARD[code]; }
 
-inline void toggleOccupancy(Board& b, int sq) {
-    b.pieces ^= Bitboards::BIT[sq];
-    b.pieces_90 ^= Bitboards::BIT_90[sq];
-    b.pieces_45 ^= Bitboards::BIT_45[sq];
-    b.pieces_315 ^= Bitboards::BIT_315[sq];
-}
-
 // A captured man leaves (or, taken back, returns to) its bitboard and its colour's occupancy.
 inline void toggleCaptured(Board& b, int code, int sq) {
     const uint64_t bit = Bitboards::BIT[sq];
@@ -100,9 +93,9 @@ inline void enPassantToggles(Board& b, int from, int to, int victim, int code, i
         b.whitePieces ^= fromTo;
     else
         b.whitePieces ^= Bitboards::BIT[victim];
-    toggleOccupancy(b, from);
-    toggleOccupancy(b, to);
-    toggleOccupancy(b, victim);
+    b.toggleOccupancy(from);
+    b.toggleOccupancy(to);
+    b.toggleOccupancy(victim);
 }
 
 // Both directions: the destination squares are empty before castling and the origins after it.
@@ -114,10 +107,10 @@ inline void castlingToggles(Board& b, const Castling& c) {
     const uint64_t rookBits = Bitboards::BIT[c.rookFrom] | Bitboards::BIT[c.rookTo];
     bitboard(b, c.rook) ^= rookBits;
     if (c.rook < 8) b.whitePieces ^= rookBits | Bitboards::BIT[c.kingFrom] | Bitboards::BIT[c.kingTo];
-    toggleOccupancy(b, c.kingFrom);
-    toggleOccupancy(b, c.kingTo);
-    toggleOccupancy(b, c.rookFrom);
-    toggleOccupancy(b, c.rookTo);
+    b.toggleOccupancy(c.kingFrom);
+    b.toggleOccupancy(c.kingTo);
+    b.toggleOccupancy(c.rookFrom);
+    b.toggleOccupancy(c.rookTo);
 }
 
 bool doEnPassant(Board& b, int32_t move) {
@@ -216,11 +209,11 @@ bool Board::doMove(int32_t move) {
 
     if (captured == Pieces::EMPTY) {
         next->idle = old->idle + 1;
-        toggleOccupancy(*this, from);
-        toggleOccupancy(*this, to);
+        toggleOccupancy(from);
+        toggleOccupancy(to);
     } else {
         next->idle = 0;
-        toggleOccupancy(*this, from);
+        toggleOccupancy(from);
         toggleCaptured(*this, captured, to);
         --counterOf(*this, captured);
         key ^= ZobristKeys::PIECE[captured][to];
@@ -367,9 +360,9 @@ void Board::undoMove() {
         break;
     }
     if (mover == WHITE) whitePieces ^= fromTo;
-    toggleOccupancy(*this, from);
+    toggleOccupancy(from);
     if (captured == Pieces::EMPTY) {
-        toggleOccupancy(*this, to);
+        toggleOccupancy(to);
     } else {
         toggleCaptured(*this, captured, to);
         ++counterOf(*this, captured);
