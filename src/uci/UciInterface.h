@@ -98,7 +98,6 @@ private:
     std::atomic<bool> debug{false};
 
     std::thread searchThread;
-    std::thread watchThread;
     std::atomic<bool> searching{false};
 
     // Guards the flags below, which the worker waits on with the condition.
