@@ -92,8 +92,18 @@ public:
 
 static_assert(Castling::RULES[0].move == CASTLE_WHITE_KING_SIDE && Castling::RULES[1].move == CASTLE_WHITE_QUEEN_SIDE &&
               Castling::RULES[2].move == CASTLE_BLACK_KING_SIDE && Castling::RULES[3].move == CASTLE_BLACK_QUEEN_SIDE);
-static_assert(Castling::RULES[0].between == 0x60ULL && Castling::RULES[1].between == 0x0EULL &&
-              Castling::RULES[2].between == 0x60ULL << 56 && Castling::RULES[3].between == 0x0EULL << 56);
+// Each rule's squares: `between` is exactly the squares strictly between king and rook, the king
+// and rook both start on the side's first rank, and the rook lands on the square the king crosses.
+static_assert([] {
+    for (const CastlingRule& r : Castling::RULES) {
+        const int low = r.kingFrom < r.rookFrom ? r.kingFrom : r.rookFrom;
+        const int high = r.kingFrom < r.rookFrom ? r.rookFrom : r.kingFrom;
+        if (r.between != castling_detail::bits(low + 1, high - 1) || r.kingFrom >> 3 != 7 * r.side ||
+            r.rookFrom >> 3 != 7 * r.side || r.rookTo != r.kingPath[0] || r.kingFrom != Squares::E1 + 56 * r.side)
+            return false;
+    }
+    return true;
+}());
 static_assert([] {
     for (int i = 0; i < 4; ++i) {
         const CastlingRule& r = Castling::RULES[i];

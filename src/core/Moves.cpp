@@ -1,21 +1,16 @@
 #include "core/Moves.h"
 
 #include "core/Board.h"
+#include "core/Castling.h"
 
 namespace orrendal {
 
 namespace {
 
-// Empty squares between king and rook that castling needs, and the right it needs.
+// A castling word the table knows, whose right is held and whose path is empty.
 bool castlingWordFits(int32_t move, const Board& b) {
-    const int cr = b.state->cr;
-    switch (move) {
-    case CASTLE_WHITE_KING_SIDE: return (cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL);
-    case CASTLE_WHITE_QUEEN_SIDE: return (cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL);
-    case CASTLE_BLACK_KING_SIDE: return (cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56));
-    case CASTLE_BLACK_QUEEN_SIDE: return (cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56));
-    default: return false;
-    }
+    const CastlingRule& r = Castling::of(move);
+    return r.move == move && Castling::isOpen(r, b.state->cr, b.pieces);
 }
 
 struct Checkers {
