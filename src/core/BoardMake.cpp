@@ -8,7 +8,6 @@
 #include "core/Castling.h"
 #include "core/Evaluation.h"
 #include "core/Moves.h"
-#include "core/Sides.h"
 #include "core/ZobristKeys.h"
 
 namespace orrendal {

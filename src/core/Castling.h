@@ -12,15 +12,6 @@
 
 namespace orrendal {
 
-namespace castling_detail {
-// The squares from first to last on one rank.
-constexpr uint64_t bits(int first, int last) {
-    uint64_t b = 0;
-    for (int sq = first; sq <= last; ++sq) b |= uint64_t(1) << sq;
-    return b;
-}
-}  // namespace castling_detail
-
 struct CastlingRule {
     // The move word the generators write; it names the king's squares.
     int32_t move;
@@ -43,30 +34,60 @@ struct CastlingRule {
     const char* name;
 };
 
+namespace castling_detail {
+
+// The squares from first to last on one rank.
+constexpr uint64_t bits(int first, int last) {
+    uint64_t b = 0;
+    for (int sq = first; sq <= last; ++sq) b |= uint64_t(1) << sq;
+    return b;
+}
+
+// The squares and terms of one wing for white; black's squares are the same on the eighth rank.
+struct Wing {
+    int kingTo, rookFrom, rookTo, bonus, rookPenalty;
+};
+constexpr Wing WINGS[2] = {
+    {Squares::G1, Squares::H1, Squares::F1, Evaluation::CASTLE_KING_SIDE_BONUS, Evaluation::KING_ROOK_PENALTY},
+    {Squares::C1, Squares::A1, Squares::D1, Evaluation::CASTLE_QUEEN_SIDE_BONUS, Evaluation::QUEEN_ROOK_PENALTY},
+};
+
+constexpr CastlingRule rule(int side, int wing, char letter, const char* name) {
+    const Wing& w = WINGS[wing];
+    const int up = 56 * side, kingFrom = Squares::E1 + up, rookFrom = w.rookFrom + up;
+    const int king = Pieces::color(side, Pieces::KING);
+    const uint64_t between = kingFrom < rookFrom ? bits(kingFrom + 1, rookFrom - 1) : bits(rookFrom + 1, kingFrom - 1);
+    return {MOVE_CASTLE | Moves::make(kingFrom, w.kingTo + up, king),
+            1 << (2 * side + wing),
+            side,
+            king,
+            kingFrom,
+            w.kingTo + up,
+            Pieces::color(side, Pieces::ROOK),
+            rookFrom,
+            w.rookTo + up,
+            between,
+            {w.rookTo + up, w.kingTo + up},
+            w.bonus,
+            w.rookPenalty,
+            letter,
+            name};
+}
+
+}  // namespace castling_detail
+
 class Castling {
 public:
     static constexpr int KING_SIDE = 0, QUEEN_SIDE = 1;
 
     // In the order of the rights' bits: white king side, white queen side, black king side, black
     // queen side, which is also the order of the FEN letters.
-    static constexpr std::array<CastlingRule, 4> RULES = {{
-        {MOVE_CASTLE | Moves::make(Squares::E1, Squares::G1, Pieces::WHITE_KING), BoardState::WHITE_KING_SIDE, WHITE,
-         Pieces::WHITE_KING, Squares::E1, Squares::G1, Pieces::WHITE_ROOK, Squares::H1, Squares::F1,
-         castling_detail::bits(Squares::F1, Squares::G1), {Squares::F1, Squares::G1}, Evaluation::CASTLE_KING_SIDE_BONUS,
-         Evaluation::KING_ROOK_PENALTY, 'K', "white king side castling"},
-        {MOVE_CASTLE | Moves::make(Squares::E1, Squares::C1, Pieces::WHITE_KING), BoardState::WHITE_QUEEN_SIDE, WHITE,
-         Pieces::WHITE_KING, Squares::E1, Squares::C1, Pieces::WHITE_ROOK, Squares::A1, Squares::D1,
-         castling_detail::bits(Squares::B1, Squares::D1), {Squares::D1, Squares::C1}, Evaluation::CASTLE_QUEEN_SIDE_BONUS,
-         Evaluation::QUEEN_ROOK_PENALTY, 'Q', "white queen side castling"},
-        {MOVE_CASTLE | Moves::make(Squares::E8, Squares::G8, Pieces::BLACK_KING), BoardState::BLACK_KING_SIDE, BLACK,
-         Pieces::BLACK_KING, Squares::E8, Squares::G8, Pieces::BLACK_ROOK, Squares::H8, Squares::F8,
-         castling_detail::bits(Squares::F8, Squares::G8), {Squares::F8, Squares::G8}, Evaluation::CASTLE_KING_SIDE_BONUS,
-         Evaluation::KING_ROOK_PENALTY, 'k', "black king side castling"},
-        {MOVE_CASTLE | Moves::make(Squares::E8, Squares::C8, Pieces::BLACK_KING), BoardState::BLACK_QUEEN_SIDE, BLACK,
-         Pieces::BLACK_KING, Squares::E8, Squares::C8, Pieces::BLACK_ROOK, Squares::A8, Squares::D8,
-         castling_detail::bits(Squares::B8, Squares::D8), {Squares::D8, Squares::C8}, Evaluation::CASTLE_QUEEN_SIDE_BONUS,
-         Evaluation::QUEEN_ROOK_PENALTY, 'q', "black queen side castling"},
-    }};
+    static constexpr std::array<CastlingRule, 4> RULES = {
+        castling_detail::rule(WHITE, KING_SIDE, 'K', "white king side castling"),
+        castling_detail::rule(WHITE, QUEEN_SIDE, 'Q', "white queen side castling"),
+        castling_detail::rule(BLACK, KING_SIDE, 'k', "black king side castling"),
+        castling_detail::rule(BLACK, QUEEN_SIDE, 'q', "black queen side castling"),
+    };
 
     // Both rights of a side.
     static constexpr int SIDE_RIGHTS[2] = {BoardState::WHITE_KING_SIDE | BoardState::WHITE_QUEEN_SIDE,
@@ -87,30 +108,24 @@ public:
     static constexpr bool isOpen(const CastlingRule& r, int cr, uint64_t occupied) {
         return (cr & r.right) && !(occupied & r.between);
     }
-
 };
 
 static_assert(Castling::RULES[0].move == CASTLE_WHITE_KING_SIDE && Castling::RULES[1].move == CASTLE_WHITE_QUEEN_SIDE &&
               Castling::RULES[2].move == CASTLE_BLACK_KING_SIDE && Castling::RULES[3].move == CASTLE_BLACK_QUEEN_SIDE);
-// Each rule's squares: `between` is exactly the squares strictly between king and rook, the king
-// and rook both start on the side's first rank, and the rook lands on the square the king crosses.
+static_assert(Castling::RULES[0].right == BoardState::WHITE_KING_SIDE &&
+              Castling::RULES[1].right == BoardState::WHITE_QUEEN_SIDE &&
+              Castling::RULES[2].right == BoardState::BLACK_KING_SIDE &&
+              Castling::RULES[3].right == BoardState::BLACK_QUEEN_SIDE);
+// The king moves two squares towards its rook, the rook lands on the square the king crosses, both
+// stand on their side's first rank, and a word finds its own rule again.
 static_assert([] {
     for (const CastlingRule& r : Castling::RULES) {
-        const int low = r.kingFrom < r.rookFrom ? r.kingFrom : r.rookFrom;
-        const int high = r.kingFrom < r.rookFrom ? r.rookFrom : r.kingFrom;
-        if (r.between != castling_detail::bits(low + 1, high - 1) || r.kingFrom >> 3 != 7 * r.side ||
-            r.rookFrom >> 3 != 7 * r.side || r.rookTo != r.kingPath[0] || r.kingFrom != Squares::E1 + 56 * r.side)
-            return false;
-    }
-    return true;
-}());
-static_assert([] {
-    for (int i = 0; i < 4; ++i) {
-        const CastlingRule& r = Castling::RULES[i];
-        const uint64_t path = (uint64_t(1) << r.kingPath[0]) | (uint64_t(1) << r.kingPath[1]);
-        if (r.right != 1 << i || r.side != i / 2 || &Castling::of(r.move) != &r || r.kingPath[1] != r.kingTo ||
-            (path & ~r.between) != 0 || !(r.between >> r.rookTo & 1) || Pieces::color(r.side, Pieces::KING) != r.king ||
-            Pieces::color(r.side, Pieces::ROOK) != r.rook || (Castling::SIDE_RIGHTS[r.side] & r.right) == 0)
+        const int step = r.rookFrom > r.kingFrom ? 1 : -1;
+        if (r.kingTo != r.kingFrom + 2 * step || r.rookTo != r.kingFrom + step || r.kingPath[0] != r.rookTo ||
+            r.kingPath[1] != r.kingTo || !(r.between & (uint64_t(1) << r.kingTo)) ||
+            (r.between & (uint64_t(1) << r.rookFrom)) || r.kingFrom >> 3 != 7 * r.side ||
+            r.rookFrom >> 3 != 7 * r.side || &Castling::of(r.move) != &r ||
+            (Castling::SIDE_RIGHTS[r.side] & r.right) == 0)
             return false;
     }
     return true;

@@ -19,7 +19,6 @@ inline int popFirst(uint64_t& bb) {
 template <int S>
 struct Own {
     static_assert(S == WHITE || S == BLACK);
-    static constexpr int SIDE = S;
     static constexpr int ENEMY = S ^ 1;
     static constexpr int PAWN = Pieces::color(S, Pieces::PAWN);
     static constexpr int KNIGHT = Pieces::color(S, Pieces::KNIGHT);
@@ -27,7 +26,6 @@ struct Own {
     static constexpr int BISHOP = Pieces::color(S, Pieces::BISHOP);
     static constexpr int ROOK = Pieces::color(S, Pieces::ROOK);
     static constexpr int QUEEN = Pieces::color(S, Pieces::QUEEN);
-    static constexpr int FIRST_RANK = S == WHITE ? 0 : 7;
     static constexpr int LAST_RANK = S == WHITE ? 7 : 0;
     // The ranks a pawn reaches with its first single step and with its double step.
     static constexpr int THIRD_RANK = S == WHITE ? 2 : 5;
@@ -43,7 +41,6 @@ struct Own {
     static uint64_t men(const Board& b) { return S == WHITE ? b.whitePieces : b.pieces ^ b.whitePieces; }
     static uint64_t enemies(const Board& b) { return S == WHITE ? b.pieces ^ b.whitePieces : b.whitePieces; }
     static int kingSq(const Board& b) { return S == WHITE ? b.whiteKingSq : b.blackKingSq; }
-    static int& kingSq(Board& b) { return S == WHITE ? b.whiteKingSq : b.blackKingSq; }
     // The enemy's straight and diagonal sliders, queens in both.
     static uint64_t enemyStraight(const Board& b) {
         return S == WHITE ? b.blackRooks | b.blackQueens : b.whiteRooks | b.whiteQueens;
@@ -64,10 +61,6 @@ struct Own {
     static uint64_t minMajTo(const Board& b, int sq) {
         return S == WHITE ? b.getWhiteMinMajAttackers(sq) : b.getBlackMinMajAttackers(sq);
     }
-    // The squares from which an own pawn captures onto `sq`.
-    static uint64_t pawnOriginsOfCapture(int sq) {
-        return S == WHITE ? Bitboards::BLACK_PAWN_CAPS[sq] : Bitboards::WHITE_PAWN_CAPS[sq];
-    }
     // The squares an own pawn on `sq` captures on.
     static uint64_t pawnCaptures(int sq) {
         return S == WHITE ? Bitboards::WHITE_PAWN_CAPS[sq] : Bitboards::BLACK_PAWN_CAPS[sq];
@@ -75,11 +68,5 @@ struct Own {
     // A whole bitboard one rank forward.
     static constexpr uint64_t forward(uint64_t bb) { return S == WHITE ? bb << 8 : bb >> 8; }
 };
-
-// Calls f with Own<WHITE> or Own<BLACK> for a side known only at run time.
-template <class F>
-inline decltype(auto) forSide(int side, F&& f) {
-    return side == WHITE ? f(Own<WHITE>{}) : f(Own<BLACK>{});
-}
 
 }  // namespace orrendal
