@@ -157,6 +157,38 @@ int nonCaptures(const Board& b, int32_t* list, int n) {
     return writeCastles<S>(b, list, n);
 }
 
+// The moves onto the squares between the king on k and the sliding checker on c1, by men other
+// than the king and not pinned.
+template <int S>
+int writeInterpositions(const Board& b, int32_t* list, int n, int k, int c1) {
+    using O = Own<S>;
+    const int step = Squares::DIR_8[(k << 6) | c1];
+    for (int sq = k + step; sq != c1; sq += step) {
+        uint64_t blockers = O::minMajTo(b, sq);
+        while (blockers) {
+            const int from = popFirst(blockers);
+            if (!O::pinned(b, from)) list[n++] = sq | (from << 6) | (b.piece[from] << 12);
+        }
+        const int rank = sq >> 3;
+        if (S == WHITE ? rank < O::THIRD_RANK : rank > O::THIRD_RANK) continue;
+        const int from = sq - O::UP;
+        if (b.piece[from] == O::PAWN) {
+            if (!O::pinned(b, from)) {
+                const int32_t word = sq | (from << 6) | (O::PAWN << 12);
+                if (rank == O::LAST_RANK)
+                    n = writePromotions<S>(list, n, word);
+                else
+                    list[n++] = word;
+            }
+        } else if (b.piece[from] == Pieces::EMPTY && rank == O::FOURTH_RANK) {
+            const int from2 = from - O::UP;
+            if (b.piece[from2] == O::PAWN && !O::pinned(b, from2))
+                list[n++] = sq | (from2 << 6) | (O::PAWN << 12);
+        }
+    }
+    return n;
+}
+
 template <int S>
 int evasions(const Board& b, int32_t* list, int n) {
     using O = Own<S>;
@@ -213,32 +245,7 @@ int evasions(const Board& b, int32_t* list, int n) {
         if (!O::pinned(b, from)) list[n++] = c1 | (from << 6) | (b.piece[from] << 12) | captured;
     }
 
-    if (kind1 == 0) return n;
-    const int step = Squares::DIR_8[(k << 6) | c1];
-    for (int sq = k + step; sq != c1; sq += step) {
-        uint64_t blockers = O::minMajTo(b, sq);
-        while (blockers) {
-            const int from = popFirst(blockers);
-            if (!O::pinned(b, from)) list[n++] = sq | (from << 6) | (b.piece[from] << 12);
-        }
-        const int rank = sq >> 3;
-        if (S == WHITE ? rank < O::THIRD_RANK : rank > O::THIRD_RANK) continue;
-        const int from = sq - O::UP;
-        if (b.piece[from] == O::PAWN) {
-            if (!O::pinned(b, from)) {
-                const int32_t word = sq | (from << 6) | (O::PAWN << 12);
-                if (rank == O::LAST_RANK)
-                    n = writePromotions<S>(list, n, word);
-                else
-                    list[n++] = word;
-            }
-        } else if (b.piece[from] == Pieces::EMPTY && rank == O::FOURTH_RANK) {
-            const int from2 = from - O::UP;
-            if (b.piece[from2] == O::PAWN && !O::pinned(b, from2))
-                list[n++] = sq | (from2 << 6) | (O::PAWN << 12);
-        }
-    }
-    return n;
+    return kind1 == 0 ? n : writeInterpositions<S>(b, list, n, k, c1);
 }
 
 // The own men that stand alone between the own king and an enemy slider on its line.

@@ -135,6 +135,29 @@ int scoreToEpd(int score) {
     return score;
 }
 
+// The castling field of a FEN: each right must still have its king and rook on their squares.
+int castlingRightsOf(const std::string& token, const Position& p) {
+    int cr = 0;
+    for (char c : token) {
+        if (c == '-') {
+            cr = 0;
+            continue;
+        }
+        const CastlingRule* rule = nullptr;
+        for (const CastlingRule& r : Castling::RULES)
+            if (r.letter == c) rule = &r;
+        if (rule == nullptr) throw std::invalid_argument(std::string("invalid castling right '") + c + "'");
+        cr |= rule->right;
+    }
+    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
+    // The last right in the table's order that lacks its king or rook is the one named.
+    const char* failed = nullptr;
+    for (const CastlingRule& r : Castling::RULES)
+        if ((cr & r.right) && !(at(r.kingFrom) == r.king && at(r.rookFrom) == r.rook)) failed = r.name;
+    if (failed != nullptr) throw std::invalid_argument(std::string(failed) + " invalid due to missing king or rook");
+    return cr;
+}
+
 void appendMoves(std::string& s, const char* opcode, const std::vector<std::string>& moves) {
     s += opcode;
     for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -200,25 +223,10 @@ Position Position::fromText(const std::string& text) {
     p.ply = p.side;
     if (n == 2) return p;
 
-    for (char c : tokens[2]) {
-        if (c == '-') {
-            p.cr = 0;
-            continue;
-        }
-        const CastlingRule* rule = nullptr;
-        for (const CastlingRule& r : Castling::RULES)
-            if (r.letter == c) rule = &r;
-        if (rule == nullptr) throw std::invalid_argument(std::string("invalid castling right '") + c + "'");
-        p.cr |= rule->right;
-    }
-    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
-    // The last right in the table's order that lacks its king or rook is the one named.
-    const char* failed = nullptr;
-    for (const CastlingRule& r : Castling::RULES)
-        if ((p.cr & r.right) && !(at(r.kingFrom) == r.king && at(r.rookFrom) == r.rook)) failed = r.name;
-    if (failed != nullptr) throw std::invalid_argument(std::string(failed) + " invalid due to missing king or rook");
+    p.cr = castlingRightsOf(tokens[2], p);
     if (n == 3) return p;
 
+    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
     const int ep = Squares::parse(tokens[3], 0);
     if (ep != NO_SQUARE) {
         if (Squares::rank(ep) == 2 && p.side == BLACK) {
