@@ -123,7 +123,7 @@ void Board::setPosition(const Position& position) {
     first->cr = position.cr & 15;
     first->epSquare = position.ep >= 0 && position.ep < 64 ? position.ep : NO_SQUARE;
     first->idle = position.idle;
-    first->move = -1;
+    first->move = NO_MOVE;
     first->score = first->side == BLACK ? -whiteScore : whiteScore;
 
     copyMenFrom(scratch);

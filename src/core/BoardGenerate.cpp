@@ -1,55 +1,14 @@
 #include <cstdint>
 
 #include "core/Board.h"
+#include "core/Castling.h"
 #include "core/Files.h"
 #include "core/Moves.h"
+#include "core/Sides.h"
 
 namespace orrendal {
 
 namespace {
-
-constexpr int RANK_1 = 0, RANK_3 = 2, RANK_4 = 3, RANK_5 = 4, RANK_6 = 5, RANK_8 = 7;
-
-inline int popFirst(uint64_t& bb) {
-    const int sq = Bitboards::first(bb);
-    bb &= bb - 1;
-    return sq;
-}
-
-// The pieces of one colour, so that one template serves both sides.
-template <int S>
-struct Own {
-    static constexpr int PAWN = S == WHITE ? Pieces::WHITE_PAWN : Pieces::BLACK_PAWN;
-    static constexpr int KNIGHT = S == WHITE ? Pieces::WHITE_KNIGHT : Pieces::BLACK_KNIGHT;
-    static constexpr int KING = S == WHITE ? Pieces::WHITE_KING : Pieces::BLACK_KING;
-    static constexpr int BISHOP = S == WHITE ? Pieces::WHITE_BISHOP : Pieces::BLACK_BISHOP;
-    static constexpr int ROOK = S == WHITE ? Pieces::WHITE_ROOK : Pieces::BLACK_ROOK;
-    static constexpr int QUEEN = S == WHITE ? Pieces::WHITE_QUEEN : Pieces::BLACK_QUEEN;
-    static constexpr int LAST_RANK = S == WHITE ? RANK_8 : RANK_1;
-    // One rank forward as a square step.
-    static constexpr int UP = S == WHITE ? 8 : -8;
-
-    static uint64_t pawns(const Board& b) { return S == WHITE ? b.whitePawns : b.blackPawns; }
-    static uint64_t knights(const Board& b) { return S == WHITE ? b.whiteKnights : b.blackKnights; }
-    static uint64_t bishops(const Board& b) { return S == WHITE ? b.whiteBishops : b.blackBishops; }
-    static uint64_t rooks(const Board& b) { return S == WHITE ? b.whiteRooks : b.blackRooks; }
-    static uint64_t queens(const Board& b) { return S == WHITE ? b.whiteQueens : b.blackQueens; }
-    static uint64_t men(const Board& b) { return S == WHITE ? b.whitePieces : b.pieces ^ b.whitePieces; }
-    static uint64_t enemies(const Board& b) { return S == WHITE ? b.pieces ^ b.whitePieces : b.whitePieces; }
-    static int kingSq(const Board& b) { return S == WHITE ? b.whiteKingSq : b.blackKingSq; }
-    static bool pinned(const Board& b, int from) {
-        return S == WHITE ? b.isPinnedToWhiteKing(from) : b.isPinnedToBlackKing(from);
-    }
-    static bool attackedByEnemy(const Board& b, int sq) {
-        return S == WHITE ? b.isAttackedByBlack(sq) : b.isAttackedByWhite(sq);
-    }
-    static uint64_t checkersOf(const Board& b, int sq) {
-        return S == WHITE ? b.getBlackAttackers(sq) : b.getWhiteAttackers(sq);
-    }
-    static uint64_t minMajTo(const Board& b, int sq) {
-        return S == WHITE ? b.getWhiteMinMajAttackers(sq) : b.getBlackMinMajAttackers(sq);
-    }
-};
 
 // Promotions are always written queen, knight, bishop, rook.
 template <int S>
@@ -83,18 +42,46 @@ inline int writePieceMoves(const Board& b, int32_t* list, int n, uint64_t men, i
     return n;
 }
 
-// The en-passant captures the position offers, before the make operation's test of the king.
+// The moves of the knights, bishops, rooks, queens and the king onto the targets; on an empty
+// target the captured field stays 0.
 template <int S>
+inline int writeMenMoves(const Board& b, int32_t* list, int n, uint64_t targets) {
+    using O = Own<S>;
+    n = writePieceMoves<S>(b, list, n, O::knights(b), O::KNIGHT, targets);
+    n = writePieceMoves<S>(b, list, n, O::bishops(b), O::BISHOP, targets);
+    n = writePieceMoves<S>(b, list, n, O::rooks(b), O::ROOK, targets);
+    n = writePieceMoves<S>(b, list, n, O::queens(b), O::QUEEN, targets);
+    const int k = O::kingSq(b);
+    uint64_t to = Bitboards::KING_MOVES[k] & targets;
+    const int32_t base = (k << 6) | (O::KING << 12);
+    while (to) {
+        const int t = popFirst(to);
+        list[n++] = base | t | (b.piece[t] << 16);
+    }
+    return n;
+}
+
+// The en-passant captures the position offers, towards the a-file first. CHECK_PINS tests each
+// capturer for a pin first; otherwise the make operation's test of the king decides.
+template <int S, bool CHECK_PINS = false>
 inline int writeEnPassants(const Board& b, int32_t* list, int n) {
     using O = Own<S>;
     const int ep = b.state->epSquare;
     if (ep == NO_SQUARE) return n;
+    const int32_t word = MOVE_EN_PASSANT | (O::PAWN << 12) | (Own<O::ENEMY>::PAWN << 16) | ep;
+    // The pawn that captures towards the a-file stands one file to the h-side of ep, and back.
+    const int fromH = ep - O::UP + 1, fromA = ep - O::UP - 1;
+    const bool hSide = (ep & 7) != 7, aSide = (ep & 7) != 0;
+    const auto write = [&](bool onBoard, int from) {
+        if (onBoard && b.piece[from] == O::PAWN && !(CHECK_PINS && O::pinned(b, from)))
+            list[n++] = word | (from << 6);
+    };
     if constexpr (S == WHITE) {
-        if ((ep & 7) != 0 && b.piece[ep - 9] == O::PAWN) list[n++] = ep | ((ep - 9) << 6) | 0x2091000;
-        if ((ep & 7) != 7 && b.piece[ep - 7] == O::PAWN) list[n++] = ep | ((ep - 7) << 6) | 0x2091000;
+        write(aSide, fromA);
+        write(hSide, fromH);
     } else {
-        if ((ep & 7) != 7 && b.piece[ep + 9] == O::PAWN) list[n++] = ep | ((ep + 9) << 6) | 0x2019000;
-        if ((ep & 7) != 0 && b.piece[ep + 7] == O::PAWN) list[n++] = ep | ((ep + 7) << 6) | 0x2019000;
+        write(hSide, fromH);
+        write(aSide, fromA);
     }
     return n;
 }
@@ -103,13 +90,9 @@ inline int writeEnPassants(const Board& b, int32_t* list, int n) {
 template <int S>
 inline int writeCastles(const Board& b, int32_t* list, int n) {
     const int cr = b.state->cr;
-    if constexpr (S == WHITE) {
-        if ((cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL)) list[n++] = CASTLE_WHITE_KING_SIDE;
-        if ((cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL)) list[n++] = CASTLE_WHITE_QUEEN_SIDE;
-    } else {
-        if ((cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56))) list[n++] = CASTLE_BLACK_KING_SIDE;
-        if ((cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56)))
-            list[n++] = CASTLE_BLACK_QUEEN_SIDE;
+    for (const int wing : {Castling::KING_SIDE, Castling::QUEEN_SIDE}) {
+        const CastlingRule& r = Castling::rule(S, wing);
+        if (Castling::isOpen(r, cr, b.pieces)) list[n++] = r.move;
     }
     return n;
 }
@@ -149,25 +132,14 @@ int captures(const Board& b, int32_t* list, int n) {
             }
         }
     }
-    n = writePieceMoves<S>(b, list, n, O::knights(b), O::KNIGHT, targets);
-    n = writePieceMoves<S>(b, list, n, O::bishops(b), O::BISHOP, targets);
-    n = writePieceMoves<S>(b, list, n, O::rooks(b), O::ROOK, targets);
-    n = writePieceMoves<S>(b, list, n, O::queens(b), O::QUEEN, targets);
-    const int k = O::kingSq(b);
-    uint64_t to = Bitboards::KING_MOVES[k] & targets;
-    const int32_t base = (k << 6) | (O::KING << 12);
-    while (to) {
-        const int t = popFirst(to);
-        list[n++] = base | t | (b.piece[t] << 16);
-    }
-    return n;
+    return writeMenMoves<S>(b, list, n, targets);
 }
 
 template <int S>
 int nonCaptures(const Board& b, int32_t* list, int n) {
     using O = Own<S>;
     const uint64_t empty = ~b.pieces;
-    uint64_t steps = (S == WHITE ? O::pawns(b) << 8 : O::pawns(b) >> 8) & empty;
+    uint64_t steps = O::forward(O::pawns(b)) & empty;
     while (steps) {
         const int t = popFirst(steps);
         const int from = t - O::UP;
@@ -177,20 +149,43 @@ int nonCaptures(const Board& b, int32_t* list, int n) {
             n = writePromotions<S>(list, n, word);
         } else {
             list[n++] = word;
-            if (rank == (S == WHITE ? RANK_3 : RANK_6) && b.piece[t + O::UP] == Pieces::EMPTY)
+            if (rank == O::THIRD_RANK && b.piece[t + O::UP] == Pieces::EMPTY)
                 list[n++] = (t + O::UP) | (from << 6) | (O::PAWN << 12);
         }
     }
-    n = writePieceMoves<S>(b, list, n, O::knights(b), O::KNIGHT, empty);
-    n = writePieceMoves<S>(b, list, n, O::bishops(b), O::BISHOP, empty);
-    n = writePieceMoves<S>(b, list, n, O::rooks(b), O::ROOK, empty);
-    n = writePieceMoves<S>(b, list, n, O::queens(b), O::QUEEN, empty);
-    const int k = O::kingSq(b);
-    uint64_t to = Bitboards::KING_MOVES[k] & empty;
-    const int32_t base = (k << 6) | (O::KING << 12);
-    while (to) list[n++] = base | popFirst(to);
+    n = writeMenMoves<S>(b, list, n, empty);
+    return writeCastles<S>(b, list, n);
+}
 
-    n = writeCastles<S>(b, list, n);
+// The moves onto the squares between the king on k and the sliding checker on c1, by men other
+// than the king and not pinned.
+template <int S>
+int writeInterpositions(const Board& b, int32_t* list, int n, int k, int c1) {
+    using O = Own<S>;
+    const int step = Squares::DIR_8[(k << 6) | c1];
+    for (int sq = k + step; sq != c1; sq += step) {
+        uint64_t blockers = O::minMajTo(b, sq);
+        while (blockers) {
+            const int from = popFirst(blockers);
+            if (!O::pinned(b, from)) list[n++] = sq | (from << 6) | (b.piece[from] << 12);
+        }
+        const int rank = sq >> 3;
+        if (S == WHITE ? rank < O::THIRD_RANK : rank > O::THIRD_RANK) continue;
+        const int from = sq - O::UP;
+        if (b.piece[from] == O::PAWN) {
+            if (!O::pinned(b, from)) {
+                const int32_t word = sq | (from << 6) | (O::PAWN << 12);
+                if (rank == O::LAST_RANK)
+                    n = writePromotions<S>(list, n, word);
+                else
+                    list[n++] = word;
+            }
+        } else if (b.piece[from] == Pieces::EMPTY && rank == O::FOURTH_RANK) {
+            const int from2 = from - O::UP;
+            if (b.piece[from2] == O::PAWN && !O::pinned(b, from2))
+                list[n++] = sq | (from2 << 6) | (O::PAWN << 12);
+        }
+    }
     return n;
 }
 
@@ -219,19 +214,7 @@ int evasions(const Board& b, int32_t* list, int n) {
 
     const int ep = b.state->epSquare;
     const int file = c1 & 7;
-    if (ep != NO_SQUARE && c1 == ep - O::UP) {
-        if constexpr (S == WHITE) {
-            if (file != 0 && b.piece[ep - 9] == O::PAWN && !O::pinned(b, ep - 9))
-                list[n++] = ep | ((ep - 9) << 6) | 0x2091000;
-            if (file != 7 && b.piece[ep - 7] == O::PAWN && !O::pinned(b, ep - 7))
-                list[n++] = ep | ((ep - 7) << 6) | 0x2091000;
-        } else {
-            if (file != 7 && b.piece[ep + 9] == O::PAWN && !O::pinned(b, ep + 9))
-                list[n++] = ep | ((ep + 9) << 6) | 0x2019000;
-            if (file != 0 && b.piece[ep + 7] == O::PAWN && !O::pinned(b, ep + 7))
-                list[n++] = ep | ((ep + 7) << 6) | 0x2019000;
-        }
-    }
+    if (ep != NO_SQUARE && c1 == ep - O::UP) n = writeEnPassants<S, true>(b, list, n);
 
     const int32_t captured = b.piece[c1] << 16;
     const bool checkerOnLastRank = (c1 >> 3) == O::LAST_RANK;
@@ -262,32 +245,7 @@ int evasions(const Board& b, int32_t* list, int n) {
         if (!O::pinned(b, from)) list[n++] = c1 | (from << 6) | (b.piece[from] << 12) | captured;
     }
 
-    if (kind1 == 0) return n;
-    const int step = Squares::DIR_8[(k << 6) | c1];
-    for (int sq = k + step; sq != c1; sq += step) {
-        uint64_t blockers = O::minMajTo(b, sq);
-        while (blockers) {
-            const int from = popFirst(blockers);
-            if (!O::pinned(b, from)) list[n++] = sq | (from << 6) | (b.piece[from] << 12);
-        }
-        const int rank = sq >> 3;
-        if (S == WHITE ? rank < RANK_3 : rank > RANK_6) continue;
-        const int from = sq - O::UP;
-        if (b.piece[from] == O::PAWN) {
-            if (!O::pinned(b, from)) {
-                const int32_t word = sq | (from << 6) | (O::PAWN << 12);
-                if (rank == O::LAST_RANK)
-                    n = writePromotions<S>(list, n, word);
-                else
-                    list[n++] = word;
-            }
-        } else if (b.piece[from] == Pieces::EMPTY && rank == (S == WHITE ? RANK_4 : RANK_5)) {
-            const int from2 = from - O::UP;
-            if (b.piece[from2] == O::PAWN && !O::pinned(b, from2))
-                list[n++] = sq | (from2 << 6) | (O::PAWN << 12);
-        }
-    }
-    return n;
+    return kind1 == 0 ? n : writeInterpositions<S>(b, list, n, k, c1);
 }
 
 // The own men that stand alone between the own king and an enemy slider on its line.
@@ -295,8 +253,8 @@ template <int S>
 uint64_t pinnedMen(const Board& b) {
     using O = Own<S>;
     const int k = O::kingSq(b);
-    const uint64_t straight = S == WHITE ? b.blackRooks | b.blackQueens : b.whiteRooks | b.whiteQueens;
-    const uint64_t diagonal = S == WHITE ? b.blackBishops | b.blackQueens : b.whiteBishops | b.whiteQueens;
+    const uint64_t straight = O::enemyStraight(b);
+    const uint64_t diagonal = O::enemyDiagonal(b);
     // Index 0 is the line with nothing on it.
     uint64_t snipers = ((Bitboards::RANK_SLIDES[k << 6] | Bitboards::FILE_SLIDES[k << 6]) & straight) |
                        ((Bitboards::DIA_UP_SLIDES[k << 6] | Bitboards::DIA_DOWN_SLIDES[k << 6]) & diagonal);
@@ -336,9 +294,9 @@ int countLegal(Board& b) {
     int n = 0;
     const uint64_t pawns = O::pawns(b);
     const uint64_t freePawns = pawns & ~pinned;
-    const uint64_t thirdRank = 0xFFULL << (8 * (S == WHITE ? RANK_3 : RANK_6));
-    const uint64_t single = (S == WHITE ? freePawns << 8 : freePawns >> 8) & empty;
-    const uint64_t twice = (S == WHITE ? (single & thirdRank) << 8 : (single & thirdRank) >> 8) & empty;
+    const uint64_t thirdRank = 0xFFULL << (8 * O::THIRD_RANK);
+    const uint64_t single = O::forward(freePawns) & empty;
+    const uint64_t twice = O::forward(single & thirdRank) & empty;
     uint64_t left, right;
     if constexpr (S == WHITE) {
         left = ((freePawns & Files::RIGHT) << 7) & enemies;
@@ -351,9 +309,9 @@ int countLegal(Board& b) {
     for (uint64_t pins = pawns & pinned; pins;) {
         const int from = popFirst(pins);
         const uint64_t bit = Bitboards::BIT[from];
-        uint64_t to = (S == WHITE ? bit << 8 : bit >> 8) & empty;
-        if (to & thirdRank) to |= (S == WHITE ? to << 8 : to >> 8) & empty;
-        to |= (S == WHITE ? Bitboards::WHITE_PAWN_CAPS[from] : Bitboards::BLACK_PAWN_CAPS[from]) & enemies;
+        uint64_t to = O::forward(bit) & empty;
+        if (to & thirdRank) to |= O::forward(to) & empty;
+        to |= O::pawnCaptures(from) & enemies;
         const uint64_t promoting = to & lastRank;
         n += onPinLine(from, to & ~lastRank) + 4 * onPinLine(from, promoting);
     }

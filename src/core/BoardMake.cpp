@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Castling.h"
 #include "core/Evaluation.h"
 #include "core/Moves.h"
 #include "core/ZobristKeys.h"
@@ -13,53 +14,23 @@ namespace orrendal {
 
 namespace {
 
-// The castling right a rook on this corner stands for; 0 elsewhere.
-constexpr int cornerRight(int sq) {
-    switch (sq) {
-    case Squares::A1: return BoardState::WHITE_QUEEN_SIDE;
-    case Squares::H1: return BoardState::WHITE_KING_SIDE;
-    case Squares::A8: return BoardState::BLACK_QUEEN_SIDE;
-    case Squares::H8: return BoardState::BLACK_KING_SIDE;
-    default: return 0;
-    }
-}
-
-constexpr auto CORNER_RIGHT = [] {
-    std::array<int, 64> t{};
-    for (int sq = 0; sq < 64; ++sq) t[sq] = cornerRight(sq);
+// The castling rule whose rook starts on this corner; -1 elsewhere.
+constexpr auto CORNER_RULE = [] {
+    std::array<int8_t, 64> t{};
+    t.fill(-1);
+    for (int i = 0; i < 4; ++i) t[Castling::RULES[i].rookFrom] = int8_t(i);
     return t;
 }();
 
-// What losing a corner's right costs its side in the score.
-constexpr int cornerPenalty(int right) {
-    return right == BoardState::WHITE_QUEEN_SIDE || right == BoardState::BLACK_QUEEN_SIDE
-               ? Evaluation::QUEEN_ROOK_PENALTY
-               : Evaluation::KING_ROOK_PENALTY;
-}
-
-constexpr int SIDE_RIGHTS[2] = {BoardState::WHITE_KING_SIDE | BoardState::WHITE_QUEEN_SIDE,
-                                BoardState::BLACK_KING_SIDE | BoardState::BLACK_QUEEN_SIDE};
-
-// King from, king to, rook from, rook to, per castling word.
-struct Castling {
-    int kingFrom, kingTo, rookFrom, rookTo, rook, bonus;
-    uint64_t delta;
-};
-
-inline Castling castlingOf(int32_t move) {
-    switch (move) {
-    case CASTLE_WHITE_KING_SIDE:
-        return {Squares::E1, Squares::G1, Squares::H1, Squares::F1, Pieces::WHITE_ROOK,
-                Evaluation::CASTLE_KING_SIDE_BONUS, ZobristKeys::WKSC};
-    case CASTLE_WHITE_QUEEN_SIDE:
-        return {Squares::E1, Squares::C1, Squares::A1, Squares::D1, Pieces::WHITE_ROOK,
-                Evaluation::CASTLE_QUEEN_SIDE_BONUS, ZobristKeys::WQSC};
-    case CASTLE_BLACK_KING_SIDE:
-        return {Squares::E8, Squares::G8, Squares::H8, Squares::F8, Pieces::BLACK_ROOK,
-                Evaluation::CASTLE_KING_SIDE_BONUS, ZobristKeys::BKSC};
-    default:
-        return {Squares::E8, Squares::C8, Squares::A8, Squares::D8, Pieces::BLACK_ROOK,
-                Evaluation::CASTLE_QUEEN_SIDE_BONUS, ZobristKeys::BQSC};
+// A rook leaving or lost on its corner costs the right that rook stands for, and its term in the
+// score, when the right was still held.
+inline void loseCornerRight(int sq, int& cr, int& score, int sign) {
+    const int i = CORNER_RULE[sq];
+    if (i < 0) return;
+    const CastlingRule& r = Castling::RULES[i];
+    if (cr & r.right) {
+        cr &= ~r.right;
+        score += sign * r.rookPenalty;
     }
 }
 
@@ -99,14 +70,13 @@ inline void enPassantToggles(Board& b, int from, int to, int victim, int code, i
 }
 
 // Both directions: the destination squares are empty before castling and the origins after it.
-inline void castlingToggles(Board& b, const Castling& c) {
-    const int king = c.rook - Pieces::ROOK + Pieces::KING;
+inline void castlingToggles(Board& b, const CastlingRule& c) {
     std::swap(b.piece[c.kingFrom], b.piece[c.kingTo]);
     std::swap(b.piece[c.rookFrom], b.piece[c.rookTo]);
-    (c.rook < 8 ? b.whiteKingSq : b.blackKingSq) = b.piece[c.kingTo] == king ? c.kingTo : c.kingFrom;
+    (c.side == WHITE ? b.whiteKingSq : b.blackKingSq) = b.piece[c.kingTo] == c.king ? c.kingTo : c.kingFrom;
     const uint64_t rookBits = Bitboards::BIT[c.rookFrom] | Bitboards::BIT[c.rookTo];
     bitboard(b, c.rook) ^= rookBits;
-    if (c.rook < 8) b.whitePieces ^= rookBits | Bitboards::BIT[c.kingFrom] | Bitboards::BIT[c.kingTo];
+    if (c.side == WHITE) b.whitePieces ^= rookBits | Bitboards::BIT[c.kingFrom] | Bitboards::BIT[c.kingTo];
     b.toggleOccupancy(c.kingFrom);
     b.toggleOccupancy(c.kingTo);
     b.toggleOccupancy(c.rookFrom);
@@ -148,35 +118,23 @@ bool doEnPassant(Board& b, int32_t move) {
 
 bool doCastling(Board& b, int32_t move) {
     if (b.isChecked()) return false;
-    // The king may not cross or land on an attacked square; b1 and b8 may be attacked.
-    switch (move) {
-    case CASTLE_WHITE_KING_SIDE:
-        if (b.isAttackedByBlack(Squares::F1) || b.isAttackedByBlack(Squares::G1)) return false;
-        break;
-    case CASTLE_WHITE_QUEEN_SIDE:
-        if (b.isAttackedByBlack(Squares::D1) || b.isAttackedByBlack(Squares::C1)) return false;
-        break;
-    case CASTLE_BLACK_KING_SIDE:
-        if (b.isAttackedByWhite(Squares::F8) || b.isAttackedByWhite(Squares::G8)) return false;
-        break;
-    default:
-        if (b.isAttackedByWhite(Squares::D8) || b.isAttackedByWhite(Squares::C8)) return false;
-        break;
-    }
-    const Castling c = castlingOf(move);
-    const int mover = c.rook >> 3;
+    const CastlingRule& c = Castling::of(move);
+    const auto attacked = [&b, &c](int sq) {
+        return c.side == WHITE ? b.isAttackedByBlack(sq) : b.isAttackedByWhite(sq);
+    };
+    if (attacked(c.kingPath[0]) || attacked(c.kingPath[1])) return false;
 
     BoardState* const old = b.state;
     old->move = move;
     BoardState* const next = old->getNext();
     b.state = next;
     castlingToggles(b, c);
-    const int cr = old->cr & ~SIDE_RIGHTS[mover];
+    const int cr = old->cr & ~Castling::SIDE_RIGHTS[c.side];
     next->cr = cr;
     next->idle = old->idle + 1;
     next->epSquare = NO_SQUARE;
-    next->key = old->key ^ ZobristKeys::CASTLING_RIGHTS[old->cr] ^ epKey(old->epSquare) ^ c.delta ^
-                ZobristKeys::CASTLING_RIGHTS[cr];
+    next->key = old->key ^ ZobristKeys::CASTLING_RIGHTS[old->cr] ^ epKey(old->epSquare) ^
+                ZobristKeys::CASTLING_MOVES[Castling::indexOf(move)] ^ ZobristKeys::CASTLING_RIGHTS[cr];
     next->score = -old->score - c.bonus;
     return true;
 }
@@ -218,88 +176,65 @@ bool Board::doMove(int32_t move) {
         --counterOf(*this, captured);
         key ^= ZobristKeys::PIECE[captured][to];
         score -= Evaluation::MAN_VALUE[captured][to];
-        const int right = CORNER_RIGHT[to];
-        if ((cr & right) && (captured & 7) == Pieces::ROOK) {
-            cr &= ~right;
-            score -= cornerPenalty(right);
-        }
+        if ((captured & 7) == Pieces::ROOK) loseCornerRight(to, cr, score, -1);
     }
 
     const uint64_t fromTo = Bitboards::BIT[from] | Bitboards::BIT[to];
+    if (mover == WHITE) whitePieces ^= fromTo;
+    // The man has left `from`: a move that opens a line onto its own king is refused.
+    const auto exposesKing = [this, mover, from] {
+        return mover == WHITE ? isPinnedToWhiteKing(from) : isPinnedToBlackKing(from);
+    };
     switch (code & 7) {
+    case Pieces::KING:
+        (mover == WHITE ? whiteKingSq : blackKingSq) = to;
+        if (mover == WHITE ? isAttackedByBlack(to) : isAttackedByWhite(to)) {
+            undoMove();
+            return false;
+        }
+        key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[code][to];
+        if (from == Castling::rule(mover, Castling::KING_SIDE).kingFrom && (cr & Castling::SIDE_RIGHTS[mover])) {
+            cr &= ~Castling::SIDE_RIGHTS[mover];
+            score += Evaluation::KING_MOVE_PENALTY;
+        }
+        break;
     case Pieces::PAWN:
         next->idle = 0;
-        if (promotion == Pieces::EMPTY) {
-            bitboard(*this, code) ^= fromTo;
-            if (mover == WHITE) whitePieces ^= fromTo;
-            if (mover == WHITE ? isPinnedToWhiteKing(from) : isPinnedToBlackKing(from)) {
-                undoMove();
-                return false;
-            }
-            key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[code][to];
-            score += Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[code][to];
-            if (to - from == 16 || from - to == 16) {
-                const int ep = (from + to) >> 1;
-                next->epSquare = ep;
-                key ^= ZobristKeys::EP_SQUARE[ep];
-            }
-        } else {
+        if (promotion != Pieces::EMPTY) {
             bitboard(*this, code) ^= Bitboards::BIT[from];
             bitboard(*this, promotion) ^= Bitboards::BIT[to];
             piece[to] = int8_t(promotion);
             if (mover == WHITE) {
-                whitePieces ^= fromTo;
                 --noWhitePawns;
                 ++noWhiteNonPawns;
             } else {
                 --noBlackPawns;
                 ++noBlackNonPawns;
             }
-            if (mover == WHITE ? isPinnedToWhiteKing(from) : isPinnedToBlackKing(from)) {
+            if (exposesKing()) {
                 undoMove();
                 return false;
             }
             key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[promotion][to];
             score += Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[promotion][to] -
                      (Evaluation::MATERIAL[promotion] - Evaluation::MATERIAL[Pieces::WHITE_PAWN]);
+            break;
         }
-        break;
-    case Pieces::KING:
-        if (mover == WHITE) {
-            whitePieces ^= fromTo;
-            whiteKingSq = to;
-            if (isAttackedByBlack(to)) {
-                undoMove();
-                return false;
-            }
-        } else {
-            blackKingSq = to;
-            if (isAttackedByWhite(to)) {
-                undoMove();
-                return false;
-            }
-        }
-        key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[code][to];
-        if (from == (mover == WHITE ? Squares::E1 : Squares::E8) && (cr & SIDE_RIGHTS[mover])) {
-            cr &= ~SIDE_RIGHTS[mover];
-            score += Evaluation::KING_MOVE_PENALTY;
-        }
-        break;
+        [[fallthrough]];
     default:
         bitboard(*this, code) ^= fromTo;
-        if (mover == WHITE) whitePieces ^= fromTo;
-        if (mover == WHITE ? isPinnedToWhiteKing(from) : isPinnedToBlackKing(from)) {
+        if (exposesKing()) {
             undoMove();
             return false;
         }
         key ^= ZobristKeys::PIECE[code][from] ^ ZobristKeys::PIECE[code][to];
         score += Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[code][to];
         if ((code & 7) == Pieces::ROOK) {
-            const int right = CORNER_RIGHT[from];
-            if (cr & right) {
-                cr &= ~right;
-                score += cornerPenalty(right);
-            }
+            loseCornerRight(from, cr, score, 1);
+        } else if ((code & 7) == Pieces::PAWN && (to - from == 16 || from - to == 16)) {
+            const int ep = (from + to) >> 1;
+            next->epSquare = ep;
+            key ^= ZobristKeys::EP_SQUARE[ep];
         }
         break;
     }
@@ -315,8 +250,7 @@ void Board::undoMove() {
     state = state->previous;
     const int32_t move = state->move;
     if (move & MOVE_CASTLE) {
-        const Castling c = castlingOf(move);
-        castlingToggles(*this, c);
+        castlingToggles(*this, Castling::of(move));
         return;
     }
     const int to = Moves::getTo(move);

@@ -8,7 +8,7 @@ BoardState* BoardState::createNext() {
     record->side = side ^ 1;
     record->ply = ply + 1;
     record->epSquare = NO_SQUARE;
-    record->move = -1;
+    record->move = NO_MOVE;
     next = record;
     return record;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Moves.h"
 #include "core/Squares.h"
 
 namespace orrendal {
@@ -17,7 +18,7 @@ public:
     int idle = 0;   // plies since the last capture or pawn move
     int ply = 0;
     int score = 0;  // incremental evaluation from the point of view of `side`
-    int move = -1;  // the last move made from this record
+    int32_t move = NO_MOVE;  // the last move made from this record
     BoardState* previous = nullptr;
     // Kept when a move is taken back so that the record is reused; owned by the board's chain.
     BoardState* next = nullptr;

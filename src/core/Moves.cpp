@@ -1,36 +1,34 @@
 #include "core/Moves.h"
 
 #include "core/Board.h"
+#include "core/Castling.h"
+#include "core/Sides.h"
 
 namespace orrendal {
 
 namespace {
 
-// Empty squares between king and rook that castling needs, and the right it needs.
+// A castling word the table knows, whose right is held and whose path is empty.
 bool castlingWordFits(int32_t move, const Board& b) {
-    const int cr = b.state->cr;
-    switch (move) {
-    case CASTLE_WHITE_KING_SIDE: return (cr & BoardState::WHITE_KING_SIDE) && !(b.pieces & 0x60ULL);
-    case CASTLE_WHITE_QUEEN_SIDE: return (cr & BoardState::WHITE_QUEEN_SIDE) && !(b.pieces & 0x0EULL);
-    case CASTLE_BLACK_KING_SIDE: return (cr & BoardState::BLACK_KING_SIDE) && !(b.pieces & (0x60ULL << 56));
-    case CASTLE_BLACK_QUEEN_SIDE: return (cr & BoardState::BLACK_QUEEN_SIDE) && !(b.pieces & (0x0EULL << 56));
-    default: return false;
-    }
+    const CastlingRule& r = Castling::of(move);
+    return r.move == move && Castling::isOpen(r, b.state->cr, b.pieces);
 }
 
 struct Checkers {
     int king, c1, kind1, c2, kind2;
 };
 
+// The king of side S, its first two checkers and the lines they check along (0 for a knight's or
+// a pawn's check).
+template <int S>
 Checkers checkersOf(const Board& b) {
-    const int side = b.state->side;
+    using O = Own<S>;
     Checkers c{};
-    c.king = side == WHITE ? b.whiteKingSq : b.blackKingSq;
-    uint64_t bb = side == WHITE ? b.getBlackAttackers(c.king) : b.getWhiteAttackers(c.king);
+    c.king = O::kingSq(b);
+    uint64_t bb = O::checkersOf(b, c.king);
     c.c1 = c.c2 = NO_SQUARE;
     if (bb) {
-        c.c1 = Bitboards::first(bb);
-        bb &= bb - 1;
+        c.c1 = popFirst(bb);
         c.kind1 = Pieces::isSlider(b.piece[c.c1]) ? Squares::DIR_4[(c.king << 6) | c.c1] : 0;
     }
     if (bb) {
@@ -40,8 +38,32 @@ Checkers checkersOf(const Board& b) {
     return c;
 }
 
-bool attackedByOpponent(const Board& b, int sq) {
-    return b.state->side == WHITE ? b.isAttackedByBlack(sq) : b.isAttackedByWhite(sq);
+template <int S>
+bool legalBeingChecked(int32_t move, const Board& board) {
+    // A castling word is judged as the king's step; the make operation refuses it while in check.
+    using O = Own<S>;
+    const Checkers c = checkersOf<S>(board);
+    const int to = Moves::getTo(move);
+    if ((Moves::getPiece(move) & 7) == Pieces::KING) {
+        const int kind = Squares::DIR_4[(c.king << 6) | to];
+        if (kind == c.kind1 && c.kind1 != 0 && to != c.c1) return false;
+        if (kind == c.kind2 && c.kind2 != 0 && to != c.c2) return false;
+        return !O::attackedByEnemy(board, to);
+    }
+    if (c.c2 != NO_SQUARE || c.c1 == NO_SQUARE) return c.c1 == NO_SQUARE;
+    if (to == c.c1 || (Squares::BETWEEN[(c.king << 6) | c.c1] & Bitboards::BIT[to])) return true;
+    if (Moves::isEnPassant(move)) return to - O::UP == c.c1;
+    return false;
+}
+
+template <int S>
+bool legalNotBeingChecked(int32_t move, const Board& board) {
+    using O = Own<S>;
+    const int to = Moves::getTo(move);
+    const int from = Moves::getFrom(move);
+    if ((Moves::getPiece(move) & 7) == Pieces::KING) return !O::attackedByEnemy(board, to);
+    if (!O::pinned(board, from)) return true;
+    return Squares::DIR_4[(from << 6) | to] == Squares::DIR_4[(O::kingSq(board) << 6) | from];
 }
 
 }  // namespace
@@ -102,29 +124,12 @@ bool Moves::isValidWord(int32_t move, const Board& board) {
 }
 
 bool Moves::isLegalBeingChecked(int32_t move, const Board& board) {
-    // A castling word is judged as the king's step; the make operation refuses it while in check.
-    const Checkers c = checkersOf(board);
-    const int to = getTo(move);
-    if ((getPiece(move) & 7) == Pieces::KING) {
-        const int kind = Squares::DIR_4[(c.king << 6) | to];
-        if (kind == c.kind1 && c.kind1 != 0 && to != c.c1) return false;
-        if (kind == c.kind2 && c.kind2 != 0 && to != c.c2) return false;
-        return !attackedByOpponent(board, to);
-    }
-    if (c.c2 != NO_SQUARE || c.c1 == NO_SQUARE) return c.c1 == NO_SQUARE;
-    if (to == c.c1 || (Squares::BETWEEN[(c.king << 6) | c.c1] & Bitboards::BIT[to])) return true;
-    if (isEnPassant(move)) return (board.state->side == WHITE ? to - 8 : to + 8) == c.c1;
-    return false;
+    return board.state->side == WHITE ? legalBeingChecked<WHITE>(move, board) : legalBeingChecked<BLACK>(move, board);
 }
 
 bool Moves::isLegalNotBeingChecked(int32_t move, const Board& board) {
-    const int to = getTo(move);
-    const int from = getFrom(move);
-    if ((getPiece(move) & 7) == Pieces::KING) return !attackedByOpponent(board, to);
-    const bool white = board.state->side == WHITE;
-    if (!(white ? board.isPinnedToWhiteKing(from) : board.isPinnedToBlackKing(from))) return true;
-    const int king = white ? board.whiteKingSq : board.blackKingSq;
-    return Squares::DIR_4[(from << 6) | to] == Squares::DIR_4[(king << 6) | from];
+    return board.state->side == WHITE ? legalNotBeingChecked<WHITE>(move, board)
+                                      : legalNotBeingChecked<BLACK>(move, board);
 }
 
 }  // namespace orrendal

@@ -55,7 +55,7 @@ public:
     // For a side not in check: whether the move keeps the own king safe, short of making it.
     static bool isLegalNotBeingChecked(int32_t move, const Board& board);
 
-    // SAN with "+", "#" or, for a move the position refuses, "$"; 0 is "=0=", -1 "=/=".
+    // SAN with "+", "#" or, for a move the position refuses, "$"; 0 is "=0=", NO_MOVE "=/=".
     static std::string toSan(int32_t move, Board& board);
     // Coordinates: e2e4, e7e8Q, castling as the king's move.
     static std::string toAn(int32_t move);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Board.h"
+#include "core/Castling.h"
 #include "core/Files.h"
 #include "core/Moves.h"
 #include "core/Ranks.h"
@@ -100,17 +101,11 @@ int32_t Moves::parse(const std::string& text, Board& board) {
     const int side = board.state->side;
     const int cr = board.state->cr;
     if (text.size() < 2) refuse("insufficient information");
-    if (text.starts_with("O-O-O") || text.starts_with("0-0-0")) {
-        const int right = side == WHITE ? BoardState::WHITE_QUEEN_SIDE : BoardState::BLACK_QUEEN_SIDE;
-        const uint64_t between = side == WHITE ? 0x0EULL : 0x0EULL << 56;
-        if (!(cr & right) || (board.pieces & between)) refuse("illegal castling");
-        return side == WHITE ? CASTLE_WHITE_QUEEN_SIDE : CASTLE_BLACK_QUEEN_SIDE;
-    }
     if (text.starts_with("O-O") || text.starts_with("0-0")) {
-        const int right = side == WHITE ? BoardState::WHITE_KING_SIDE : BoardState::BLACK_KING_SIDE;
-        const uint64_t between = side == WHITE ? 0x60ULL : 0x60ULL << 56;
-        if (!(cr & right) || (board.pieces & between)) refuse("illegal castling");
-        return side == WHITE ? CASTLE_WHITE_KING_SIDE : CASTLE_BLACK_KING_SIDE;
+        const bool queenSide = text.starts_with("O-O-O") || text.starts_with("0-0-0");
+        const CastlingRule& r = Castling::rule(side, queenSide ? Castling::QUEEN_SIDE : Castling::KING_SIDE);
+        if (!Castling::isOpen(r, cr, board.pieces)) refuse("illegal castling");
+        return r.move;
     }
 
     int promotion = Pieces::EMPTY;
@@ -193,19 +188,13 @@ int32_t Moves::create(int from, int to, int promotion, const Board& board) {
     const int p = board.piece[from];
     if ((p >> 3) != side) refuse("cannot move opponent's piece");
 
-    if (p == Pieces::WHITE_KING && from == Squares::E1 && (to == Squares::G1 || to == Squares::C1)) {
-        if (to == Squares::G1 && (cr & BoardState::WHITE_KING_SIDE) && !(board.pieces & 0x60ULL))
-            return CASTLE_WHITE_KING_SIDE;
-        if (to == Squares::C1 && (cr & BoardState::WHITE_QUEEN_SIDE) && !(board.pieces & 0x0EULL))
-            return CASTLE_WHITE_QUEEN_SIDE;
-        refuse("castling not legal");
-    }
-    if (p == Pieces::BLACK_KING && from == Squares::E8 && (to == Squares::G8 || to == Squares::C8)) {
-        if (to == Squares::G8 && (cr & BoardState::BLACK_KING_SIDE) && !(board.pieces & (0x60ULL << 56)))
-            return CASTLE_BLACK_KING_SIDE;
-        if (to == Squares::C8 && (cr & BoardState::BLACK_QUEEN_SIDE) && !(board.pieces & (0x0EULL << 56)))
-            return CASTLE_BLACK_QUEEN_SIDE;
-        refuse("castling not legal");
+    // A king's two-square step from its home square is castling, or nothing.
+    const CastlingRule& kingSide = Castling::rule(side, Castling::KING_SIDE);
+    const CastlingRule& queenSide = Castling::rule(side, Castling::QUEEN_SIDE);
+    if (p == kingSide.king && from == kingSide.kingFrom && (to == kingSide.kingTo || to == queenSide.kingTo)) {
+        const CastlingRule& r = to == kingSide.kingTo ? kingSide : queenSide;
+        if (!Castling::isOpen(r, cr, board.pieces)) refuse("castling not legal");
+        return r.move;
     }
 
     const int target = board.piece[to];

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "core/Board.h"
+#include "core/Castling.h"
 #include "core/Pieces.h"
+#include "core/Scores.h"
 
 namespace orrendal {
 
@@ -107,25 +109,53 @@ bool plyOf(int side, int64_t moveNumber, int& ply) {
 }
 
 // Winning operands count down from 32768 and losing ones up from -32767, two per move; the sign of
-// the operand always stays the sign of the score.
+// the operand always stays the sign of the score. An operand beyond the score limits is a mate.
+constexpr int WINNING_OPERAND_TOP = 32768, LOSING_OPERAND_BOTTOM = -32767;
+// A winning mate score and its operand differ by this much, and so do a losing one and its operand.
+static_assert(WINNING_OPERAND_TOP - Scores::INFINITY_SCORE == Scores::MATED - LOSING_OPERAND_BOTTOM);
+
 int scoreFromEpd(int value) {
-    if (value > 32000) return 32000 - 2 * ((32768 - value) / 2);
-    if (value < -32000) return -31999 + 2 * ((value + 32767) / 2);
+    if (value > Scores::INFINITY_SCORE)
+        return Scores::INFINITY_SCORE - 2 * ((WINNING_OPERAND_TOP - value) / 2);
+    if (value < -Scores::INFINITY_SCORE) return Scores::MATED + 2 * ((value - LOSING_OPERAND_BOTTOM) / 2);
     return value;
 }
 
-// A mate too distant for its operand to pass 32000 would read back as an ordinary score: such a
-// score is written as it is, so that reading the text back always gives the text again.
+// A mate too distant for its operand to pass the score limit would read back as an ordinary
+// score: such a score is written as it is, so that reading the text back always gives the text again.
 int scoreToEpd(int score) {
-    if (score > 31000) {
-        const int operand = 32768 - 2 * ((32000 - score) / 2);
-        return operand > 32000 ? operand : score;
+    if (score > Scores::MATE_BOUND) {
+        const int operand = WINNING_OPERAND_TOP - 2 * ((Scores::INFINITY_SCORE - score) / 2);
+        return operand > Scores::INFINITY_SCORE ? operand : score;
     }
-    if (score < -31000) {
-        const int operand = -32767 + 2 * ((score + 31999) / 2);
-        return operand < -32000 ? operand : score;
+    if (score < -Scores::MATE_BOUND) {
+        const int operand = LOSING_OPERAND_BOTTOM + 2 * ((score - Scores::MATED) / 2);
+        return operand < -Scores::INFINITY_SCORE ? operand : score;
     }
     return score;
+}
+
+// The castling field of a FEN: each right must still have its king and rook on their squares.
+int castlingRightsOf(const std::string& token, const Position& p) {
+    int cr = 0;
+    for (char c : token) {
+        if (c == '-') {
+            cr = 0;
+            continue;
+        }
+        const CastlingRule* rule = nullptr;
+        for (const CastlingRule& r : Castling::RULES)
+            if (r.letter == c) rule = &r;
+        if (rule == nullptr) throw std::invalid_argument(std::string("invalid castling right '") + c + "'");
+        cr |= rule->right;
+    }
+    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
+    // The last right in the table's order that lacks its king or rook is the one named.
+    const char* failed = nullptr;
+    for (const CastlingRule& r : Castling::RULES)
+        if ((cr & r.right) && !(at(r.kingFrom) == r.king && at(r.rookFrom) == r.rook)) failed = r.name;
+    if (failed != nullptr) throw std::invalid_argument(std::string(failed) + " invalid due to missing king or rook");
+    return cr;
 }
 
 void appendMoves(std::string& s, const char* opcode, const std::vector<std::string>& moves) {
@@ -193,31 +223,10 @@ Position Position::fromText(const std::string& text) {
     p.ply = p.side;
     if (n == 2) return p;
 
-    for (char c : tokens[2]) {
-        switch (c) {
-        case '-': p.cr = 0; break;
-        case 'K': p.cr |= BoardState::WHITE_KING_SIDE; break;
-        case 'Q': p.cr |= BoardState::WHITE_QUEEN_SIDE; break;
-        case 'k': p.cr |= BoardState::BLACK_KING_SIDE; break;
-        case 'q': p.cr |= BoardState::BLACK_QUEEN_SIDE; break;
-        default: throw std::invalid_argument(std::string("invalid castling right '") + c + "'");
-        }
-    }
-    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
-    const char* failed = nullptr;
-    const bool whiteKingHome = at(Squares::E1) == Pieces::WHITE_KING;
-    const bool blackKingHome = at(Squares::E8) == Pieces::BLACK_KING;
-    if ((p.cr & BoardState::WHITE_KING_SIDE) && !(whiteKingHome && at(Squares::H1) == Pieces::WHITE_ROOK))
-        failed = "white king side castling";
-    if ((p.cr & BoardState::WHITE_QUEEN_SIDE) && !(whiteKingHome && at(Squares::A1) == Pieces::WHITE_ROOK))
-        failed = "white queen side castling";
-    if ((p.cr & BoardState::BLACK_KING_SIDE) && !(blackKingHome && at(Squares::H8) == Pieces::BLACK_ROOK))
-        failed = "black king side castling";
-    if ((p.cr & BoardState::BLACK_QUEEN_SIDE) && !(blackKingHome && at(Squares::A8) == Pieces::BLACK_ROOK))
-        failed = "black queen side castling";
-    if (failed != nullptr) throw std::invalid_argument(std::string(failed) + " invalid due to missing king or rook");
+    p.cr = castlingRightsOf(tokens[2], p);
     if (n == 3) return p;
 
+    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
     const int ep = Squares::parse(tokens[3], 0);
     if (ep != NO_SQUARE) {
         if (Squares::rank(ep) == 2 && p.side == BLACK) {
@@ -334,10 +343,8 @@ std::string Position::toString() const {
         if (rank > 0) s += '/';
     }
     s += side == BLACK ? " b " : " w ";
-    if (cr & BoardState::WHITE_KING_SIDE) s += 'K';
-    if (cr & BoardState::WHITE_QUEEN_SIDE) s += 'Q';
-    if (cr & BoardState::BLACK_KING_SIDE) s += 'k';
-    if (cr & BoardState::BLACK_QUEEN_SIDE) s += 'q';
+    for (const CastlingRule& r : Castling::RULES)
+        if (cr & r.right) s += r.letter;
     if ((cr & 15) == 0) s += '-';
     s += ' ';
     s += Squares::toString(ep);

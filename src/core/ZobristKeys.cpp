@@ -1,6 +1,7 @@
 #include "core/ZobristKeys.h"
 
 #include "core/Board.h"
+#include "core/Castling.h"
 
 namespace orrendal {
 
@@ -52,10 +53,13 @@ constexpr Keys KEYS = buildKeys();
 static_assert(KEYS.side == 0xBB78C440CBC3E2D9ULL);
 static_assert(KEYS.castling[0] == 0xB286DF1B97056C58ULL);
 
-constexpr uint64_t castleKey(int king, int kingFrom, int kingTo, int rook, int rookFrom, int rookTo) {
-    return KEYS.side ^ KEYS.piece[king][kingFrom] ^ KEYS.piece[king][kingTo] ^ KEYS.piece[rook][rookFrom] ^
-           KEYS.piece[rook][rookTo];
+constexpr uint64_t castleKey(const CastlingRule& r) {
+    return KEYS.side ^ KEYS.piece[r.king][r.kingFrom] ^ KEYS.piece[r.king][r.kingTo] ^ KEYS.piece[r.rook][r.rookFrom] ^
+           KEYS.piece[r.rook][r.rookTo];
 }
+
+constexpr std::array<uint64_t, 4> CASTLING_MOVE_KEYS = {castleKey(Castling::RULES[0]), castleKey(Castling::RULES[1]),
+                                                       castleKey(Castling::RULES[2]), castleKey(Castling::RULES[3])};
 
 }  // namespace
 
@@ -77,14 +81,11 @@ const ZobristKeys::SquareKeys& ZobristKeys::BLACK_BISHOP = ZobristKeys::PIECE[Pi
 const ZobristKeys::SquareKeys& ZobristKeys::BLACK_ROOK = ZobristKeys::PIECE[Pieces::BLACK_ROOK];
 const ZobristKeys::SquareKeys& ZobristKeys::BLACK_QUEEN = ZobristKeys::PIECE[Pieces::BLACK_QUEEN];
 
-constexpr uint64_t ZobristKeys::WKSC =
-    castleKey(Pieces::WHITE_KING, Squares::E1, Squares::G1, Pieces::WHITE_ROOK, Squares::H1, Squares::F1);
-constexpr uint64_t ZobristKeys::WQSC =
-    castleKey(Pieces::WHITE_KING, Squares::E1, Squares::C1, Pieces::WHITE_ROOK, Squares::A1, Squares::D1);
-constexpr uint64_t ZobristKeys::BKSC =
-    castleKey(Pieces::BLACK_KING, Squares::E8, Squares::G8, Pieces::BLACK_ROOK, Squares::H8, Squares::F8);
-constexpr uint64_t ZobristKeys::BQSC =
-    castleKey(Pieces::BLACK_KING, Squares::E8, Squares::C8, Pieces::BLACK_ROOK, Squares::A8, Squares::D8);
+constexpr std::array<uint64_t, 4> ZobristKeys::CASTLING_MOVES = CASTLING_MOVE_KEYS;
+constexpr uint64_t ZobristKeys::WKSC = CASTLING_MOVE_KEYS[0];
+constexpr uint64_t ZobristKeys::WQSC = CASTLING_MOVE_KEYS[1];
+constexpr uint64_t ZobristKeys::BKSC = CASTLING_MOVE_KEYS[2];
+constexpr uint64_t ZobristKeys::BQSC = CASTLING_MOVE_KEYS[3];
 
 uint64_t ZobristKeys::createKey(const Board& board) {
     uint64_t key = 0;

@@ -33,7 +33,9 @@ public:
     static const SquareKeys& BLACK_ROOK;
     static const SquareKeys& BLACK_QUEEN;
 
-    // One XOR per castling move: side key, king from and to, rook from and to.
+    // One XOR per castling move: side key, king from and to, rook from and to; indexed like
+    // Castling::RULES.
+    static const std::array<uint64_t, 4> CASTLING_MOVES;
     static const uint64_t WKSC;
     static const uint64_t WQSC;
     static const uint64_t BKSC;

@@ -1,12 +1,14 @@
 // The record of the game being played: players, PGN header, moves with a redo tail, clocks and result.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Moves.h"
 #include "core/Position.h"
 #include "game/Date.h"
 #include "game/Player.h"
@@ -81,8 +83,6 @@ public:
     std::string toString() const;
 
 private:
-    static constexpr int MAX_MOVES = 512;
-
     std::unique_ptr<Board> ownBoard;
     Board* board;
     Player player[2];
@@ -98,7 +98,7 @@ private:
     std::shared_ptr<TimeControl> tc;
     bool tcSet = false;
     // Scratch list for counting the legal replies.
-    int moves[MAX_MOVES];
+    int32_t moves[Moves::MAX_MOVES];
 };
 
 }  // namespace orrendal

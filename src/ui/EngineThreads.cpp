@@ -240,7 +240,7 @@ void Engine::finished() {
             if (lcsr->getPvLength() >= 2) hint = lcsr->getPvMove(1);
         } else {
             Board copy(board);
-            int32_t list[512];
+            int32_t list[Moves::MAX_MOVES];
             if (copy.generateLegalMoves(list, 0) > 0) mv = list[0];
         }
     }

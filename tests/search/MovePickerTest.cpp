@@ -72,7 +72,7 @@ TEST(MovePickerTest, CapturesByExchangeThenKillersThenQuietMovesThenLosingCaptur
     EXPECT_EQ(y.back().phase, MovePicker::LOSING_CAPTURES);
 
     // Every quiet move comes once between the killers and the losing capture, killers included.
-    int32_t list[256];
+    int32_t list[Moves::MAX_MOVES];
     const int quiet = f.board.generateNonCaptures(list, 0);
     ASSERT_EQ(static_cast<int>(y.size()), 3 + 2 + quiet);
     for (std::size_t i = 4; i + 1 < y.size(); ++i) EXPECT_EQ(y[i].phase, MovePicker::QUIET_MOVES) << i;

@@ -98,7 +98,7 @@ TEST(SeekerTest, MateInThreeIsFoundAndWrittenM3) {
     ASSERT_GE(r.getPvLength(), 5);
     Board line = board;
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(line.doMove(r.getPvMove(i)));
-    int32_t moves[256];
+    int32_t moves[Moves::MAX_MOVES];
     EXPECT_TRUE(line.isChecked());
     EXPECT_EQ(line.generateCheckEvasions(moves, 0), 0);
 }
