@@ -111,13 +111,16 @@ void NativeTextUI::notifyEngineMove(const std::string& san, const std::string&) 
 }
 
 void NativeTextUI::notifyResult(const Result& result) {
+    // The demo ends before its result shows, so that a command typed on seeing it is not refused
+    // as coming during the demo.
+    const bool endsDemo = demo.exchange(false);
     {
         std::lock_guard lock(farewellMutex);
         if (quit.load()) return;
         out.println(cat({"\nresult ", result.toString(), " {", result.getReason(), "}\n"}));
         prompt();
     }
-    if (demo.exchange(false)) engine.setPonder(ponderBeforeDemo.load());
+    if (endsDemo) engine.setPonder(ponderBeforeDemo.load());
 }
 
 void NativeTextUI::notifyPonderingOn(const std::string& move) {
