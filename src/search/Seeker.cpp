@@ -32,8 +32,8 @@ constexpr int64_t ITERATION_TIME_SHARE = 2;
 // sending the move.
 constexpr int64_t STOP_MARGIN_MS = 5;
 
-// Draw score: a thirtieth of the material balance against the side that stands better, so that
-// the side ahead avoids repetitions and the side behind seeks them.
+// Draw score: minus a thirtieth of the static score of the side to move, so that the side that
+// stands better avoids repetitions and the side behind seeks them.
 constexpr int DRAW_CONTEMPT_DIVISOR = 30;
 
 // The table keeps whole plies; the shift rounds down also the negative depths that a null-move
@@ -55,13 +55,13 @@ constexpr int SINGLE_REPLY_EXTENSION = 8;
 // only (zugzwang is common there, so passing is no lower bound). The reduction (the plies the
 // null search has fewer than the node, the passing move included) is three plies, or four beyond
 // five and a half plies of depth, where the null search is dear and its verdict holds with less.
-// With at most two pieces on either side the larger reduction waits until seven and a half
+// When neither side has more than two pieces the larger reduction waits until seven and a half
 // plies, since the endings where passing misleads need the deeper look.
 constexpr int NULL_REDUCTION = 3 * Seeker::ONE_PLY;
 constexpr int DEEP_NULL_REDUCTION = 4 * Seeker::ONE_PLY;
-constexpr int DEEP_NULL_DEPTH = 88;
-constexpr int DEEP_NULL_DEPTH_FEW_PIECES = 120;
-constexpr int FEW_PIECES = 3;
+constexpr int DEEP_NULL_DEPTH = 5 * Seeker::ONE_PLY + Seeker::ONE_PLY / 2;
+constexpr int DEEP_NULL_DEPTH_IN_ENDINGS = 7 * Seeker::ONE_PLY + Seeker::ONE_PLY / 2;
+constexpr int ENDING_PIECES = 2;
 
 // Futility, by whole plies left. At the frontier (one ply) a quiet move leaves the material as
 // it is and the child only stands pat or captures, so a move whose static score stays 300 (a
@@ -306,7 +306,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     // would too.
     if (!inCheck && allowNull && b.hasAnyNonPawn() && getDoNull()) {
         const int r = (depth <= DEEP_NULL_DEPTH ||
-                       (depth <= DEEP_NULL_DEPTH_FEW_PIECES && b.getMaxNonPawns() < FEW_PIECES))
+                       (depth <= DEEP_NULL_DEPTH_IN_ENDINGS && b.getMaxNonPawns() <= ENDING_PIECES))
                           ? NULL_REDUCTION
                           : DEEP_NULL_REDUCTION;
         b.doNullMove();
