@@ -27,7 +27,7 @@ namespace {
 class Collector : public SearchObserver {
 public:
     void update(const SearchResults& results) override {
-        if (results.getMove() != -1 || !seen) latest = results;
+        if (results.getMove() != NO_MOVE || !seen) latest = results;
         seen = true;
         if (results.isPlyCompleted()) completed = results;
     }
@@ -135,7 +135,7 @@ int runSearchBench(const std::vector<std::string>& args) {
         totalNodes += nodes;
         totalMillis += millis;
         const SearchResults& r = collector.completed.getMovesTotal() > 0 ? collector.completed : collector.latest;
-        const std::string san = r.getMove() == -1 ? "none" : Moves::toSan(r.getMove(), board);
+        const std::string san = r.getMove() == NO_MOVE ? "none" : Moves::toSan(r.getMove(), board);
         std::printf("%3d %-8s %7s depth %2d nodes %10lld time %s\n", index, san.c_str(),
                     Scores::toString(r.getScore()).c_str(), r.getDepth(), static_cast<long long>(nodes),
                     Text::time(millis, true).c_str());
@@ -201,7 +201,7 @@ int runEpd(const std::vector<std::string>& args) {
         collector.reset();
         seeker.search(board, depth, time, time);
         const int move = collector.latest.getMove();
-        bool ok = move != -1;
+        bool ok = move != NO_MOVE;
         if (ok && !position.bestMoves.empty()) {
             ok = false;
             for (const std::string& bm : position.bestMoves) ok = ok || sameMove(bm, move, board);
@@ -210,7 +210,7 @@ int runEpd(const std::vector<std::string>& args) {
         if (ok) {
             ++solved;
         } else {
-            const std::string san = move == -1 ? "none" : Moves::toSan(move, board);
+            const std::string san = move == NO_MOVE ? "none" : Moves::toSan(move, board);
             std::printf("unsolved %s: %s\n", position.id.c_str(), san.c_str());
             std::fflush(stdout);
         }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/Moves.h"
+
 namespace orrendal {
 
 class Killers {
@@ -15,7 +17,7 @@ public:
     int getSecondary(int ply) const { return killer2[ply]; }
 
     void apply(int move, int ply) {
-        if (killer1[ply] == -1) {
+        if (killer1[ply] == NO_MOVE) {
             killer1[ply] = move;
         } else if (killer1[ply] != move) {
             killer2[ply] = killer1[ply];
@@ -24,7 +26,7 @@ public:
     }
 
     void clear() {
-        for (int i = 0; i < MAX_PLY; ++i) killer1[i] = killer2[i] = -1;
+        for (int i = 0; i < MAX_PLY; ++i) killer1[i] = killer2[i] = NO_MOVE;
     }
 
 private:

@@ -34,7 +34,7 @@ public:
         : board(board), table(table), history(history), killers(killers), stack(stack), ply(ply),
           inCheck(inCheck), start(stack.midx), next(stack.midx) {}
 
-    // The next move word, or -1 when the node has no more moves.
+    // The next move word, or NO_MOVE when the node has no more moves.
     int nextMove();
 
     // The stage the last move came from.
@@ -107,7 +107,7 @@ inline int MovePicker::nextMove() {
         case HASH_MOVE: {
             phase = GENERATE;
             const int m = table.lookupMove();
-            if (m != -1 && Moves::isValid(m, board) &&
+            if (m != NO_MOVE && Moves::isValid(m, board) &&
                 (inCheck ? Moves::isLegalBeingChecked(m, board)
                          : Moves::isLegalNotBeingChecked(m, board))) {
                 yielded = HASH_MOVE;
@@ -158,7 +158,7 @@ inline int MovePicker::nextMove() {
         case PRIMARY_KILLER: {
             phase = SECONDARY_KILLER;
             const int k = killers.getPrimary(ply);
-            if (k != -1 && Moves::isValid(k, board)) {
+            if (k != NO_MOVE && Moves::isValid(k, board)) {
                 yielded = PRIMARY_KILLER;
                 return k;
             }
@@ -167,7 +167,7 @@ inline int MovePicker::nextMove() {
         case SECONDARY_KILLER: {
             phase = GENERATE_QUIET;
             const int k = killers.getSecondary(ply);
-            if (k != -1 && Moves::isValid(k, board)) {
+            if (k != NO_MOVE && Moves::isValid(k, board)) {
                 yielded = SECONDARY_KILLER;
                 return k;
             }
@@ -212,7 +212,7 @@ inline int MovePicker::nextMove() {
             return stack.moves[next++];
         }
         case DONE:
-            return -1;
+            return NO_MOVE;
         }
     }
 }

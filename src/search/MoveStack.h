@@ -27,6 +27,30 @@ struct MoveStack {
         scores.resize(n);
     }
 
+    // Index of the highest score in [from, end), the first of equal ones: the highest score
+    // first, in a loop without a dependence on the index, which the compiler turns into vector
+    // maxima; then the first place that holds it.
+    int bestIndex(int from, int end) const {
+        const int32_t* s = scores.data();
+        int32_t best = s[from];
+        for (int i = from + 1; i < end; ++i) best = s[i] > best ? s[i] : best;
+        int index = from;
+        while (s[index] != best) ++index;
+        return index;
+    }
+
+    // Exchanges two entries, each move with its score.
+    void swapEntries(int a, int b) {
+        int32_t* m = moves.data();
+        int32_t* s = scores.data();
+        const int32_t move = m[a];
+        m[a] = m[b];
+        m[b] = move;
+        const int32_t score = s[a];
+        s[a] = s[b];
+        s[b] = score;
+    }
+
     std::vector<int32_t> moves;
     std::vector<int32_t> scores;
     int midx = 0;

@@ -33,7 +33,7 @@ PrimaryVariation& PrimaryVariation::extend(Board& board, Table& table) {
         }
     }
     if (walk) {
-        for (int m = table.lookupMove(); m != -1; m = table.lookupMove()) {
+        for (int m = table.lookupMove(); m != NO_MOVE; m = table.lookupMove()) {
             const uint64_t key = board.state->key;
             keys[i] = key;
             if (!playable(m, board)) break;
@@ -42,6 +42,7 @@ PrimaryVariation& PrimaryVariation::extend(Board& board, Table& table) {
             int seen = 0;
             for (int j = 0; j < i; ++j)
                 if (keys[j] == key) ++seen;
+            // A third visit of a position means the line runs round a repetition.
             if (seen >= 2 || i + 1 == MAX_PLY) break;
             ++i;
         }

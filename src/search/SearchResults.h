@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Moves.h"
+
 namespace orrendal {
 
 class Board;
@@ -43,7 +45,7 @@ private:
     int64_t nodes = 0;
     int movesDone = 0;
     int movesTotal = 0;
-    int move = -1;
+    int move = NO_MOVE;
     int score = 0;
     int pvLength = 0;
     std::array<int32_t, MAX_PV> pv{};

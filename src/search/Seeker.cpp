@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "core/Board.h"
+#include "core/Scores.h"
+#include "search/Counter.h"
 #include "search/MovePicker.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
@@ -14,11 +16,71 @@ namespace orrendal {
 
 namespace {
 
-constexpr int CAPTURE_MASK = 0xF0000;
-constexpr int PROMOTION_MASK = 0xF00000;
 // Records made before the search so that reaching a new depth never allocates: the deepest
 // alpha-beta ply plus room for the longest capture and evasion sequences below it.
 constexpr int PREPARED_RECORDS = 256;
+
+// The deepest iteration; a larger or non-positive maximum asks for no depth limit.
+constexpr int MAX_DEPTH = 64;
+// Every ply from the root to the deepest node has its killers and its line.
+static_assert(Killers::MAX_PLY == Seeker::MAX_PLY + 1 && PrimaryVariation::MAX_PLY == Seeker::MAX_PLY + 1);
+
+// Iterations: a new one starts only while at most half the target time is used, because the
+// next iteration takes longer than all before it together and could not finish in the rest.
+constexpr int64_t ITERATION_TIME_SHARE = 2;
+// The hard limit is kept with this many milliseconds to spare, for unwinding the search and
+// sending the move.
+constexpr int64_t STOP_MARGIN_MS = 5;
+
+// Draw score: minus a thirtieth of the static score of the side to move, so that the side that
+// stands better avoids repetitions and the side behind seeks them.
+constexpr int DRAW_CONTEMPT_DIVISOR = 30;
+
+// The table keeps whole plies; the shift rounds down also the negative depths that a null-move
+// reduction can leave.
+constexpr int PLY_SHIFT = 4;
+static_assert(Seeker::ONE_PLY == 1 << PLY_SHIFT);
+constexpr int wholePlies(int depth) { return depth >> PLY_SHIFT; }
+
+// Check extension: three quarters of a ply. A check leaves few answers, so looking deeper costs
+// little and keeps forcing lines from ending at the horizon; less than a whole ply, so that a
+// long run of checks still comes to an end.
+constexpr int CHECK_EXTENSION = 12;
+// Single-reply extension: half a ply more when a check has one evasion only, a forced line that
+// costs one move per ply to follow.
+constexpr int SINGLE_REPLY_EXTENSION = 8;
+
+// Null move: skipped in check (passing would leave the king attacked), right after a null move
+// (two passes give back the same position with less depth) and for a side with king and pawns
+// only (zugzwang is common there, so passing is no lower bound). The reduction (the plies the
+// null search has fewer than the node, the passing move included) is three plies, or four beyond
+// five and a half plies of depth, where the null search is dear and its verdict holds with less.
+// When neither side has more than two pieces the larger reduction waits until seven and a half
+// plies, since the endings where passing misleads need the deeper look.
+constexpr int NULL_REDUCTION = 3 * Seeker::ONE_PLY;
+constexpr int DEEP_NULL_REDUCTION = 4 * Seeker::ONE_PLY;
+constexpr int DEEP_NULL_DEPTH = 5 * Seeker::ONE_PLY + Seeker::ONE_PLY / 2;
+constexpr int DEEP_NULL_DEPTH_IN_ENDINGS = 7 * Seeker::ONE_PLY + Seeker::ONE_PLY / 2;
+constexpr int ENDING_PIECES = 2;
+
+// Futility, by whole plies left. At the frontier (one ply) a quiet move leaves the material as
+// it is and the child only stands pat or captures, so a move whose static score stays 300 (a
+// minor piece, far more than a square value changes) short of alpha cannot raise it. At the
+// pre-frontier (two plies) the quiet move can set up a capture the reply cannot parry, so the
+// margin is 800, a rook and more. At three plies a static score more than a queen short of alpha
+// takes one ply off (limited razoring): only a combination worth a queen could save the node, and
+// two plies still find the direct ones. None of it applies in check, where every evasion counts.
+constexpr int FRONTIER = 1;
+constexpr int PRE_FRONTIER = 2;
+constexpr int PRE_PRE_FRONTIER = 3;
+constexpr int FUTILITY_MARGIN = 300;
+constexpr int EXTENDED_FUTILITY_MARGIN = 800;
+constexpr int RAZOR_MARGIN = 900;
+
+// Quiescence: a capture is searched only when its exchange value is positive and lifts the score
+// to within 150 of alpha (delta pruning); the square values a capture changes besides the
+// material come to less than that.
+constexpr int DELTA_MARGIN = 150;
 
 }  // namespace
 
@@ -85,7 +147,7 @@ int Seeker::nodesBeforeCheck() const {
     return left < 1 ? 1 : static_cast<int>(left);
 }
 
-int Seeker::drawScore() const { return -(board->state->score / 30); }
+int Seeker::drawScore() const { return -(board->state->score / DRAW_CONTEMPT_DIVISOR); }
 
 void Seeker::report(int depth, int movesDone, int move, int score) {
     pv.extend(*board, table);
@@ -109,7 +171,7 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
     rootMoves = n;
     stack.midx = n;
 
-    if (maxDepth <= 0 || maxDepth > 64) maxDepth = 64;
+    if (maxDepth <= 0 || maxDepth > MAX_DEPTH) maxDepth = MAX_DEPTH;
     constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
     if (targetTime < 0) targetTime = NO_LIMIT;
     if (maxTimeLimit < 0) maxTimeLimit = NO_LIMIT;
@@ -126,14 +188,14 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
     pv.reset();
 
     if (n == 0) {
-        report(0, 0, -1, b.isChecked() ? -MATE_SCORE : drawScore());
+        report(0, 0, NO_MOVE, b.isChecked() ? Scores::MATED : drawScore());
         return;
     }
 
     for (int depth = 1;; ++depth) {
-        const int v = searchRoot(depth, -INFINITY_SCORE, INFINITY_SCORE);
-        if (getStopOnMate() && v > MATE_LIMIT) break;
-        if (clock() - searchStartMillis > targetTime / 2) break;
+        const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE);
+        if (getStopOnMate() && v > Scores::MATE_BOUND) break;
+        if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
         if (isStopped()) break;
         if (depth + 1 > maxDepth) break;
     }
@@ -145,8 +207,8 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
 int Seeker::searchRoot(int depth, int alpha, int beta) {
     Board& b = *board;
     const int n = rootMoves;
-    int best = -INFINITY_SCORE;
-    int bestMove = -1;
+    int best = -Scores::INFINITY_SCORE;
+    int bestMove = NO_MOVE;
     int bestIndex = -1;
     const int childDepth = (depth - 1) * ONE_PLY;
     int i = 0;
@@ -181,7 +243,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta) {
             bestMove = m;
             bestIndex = i;
         }
-        if (getStopOnMate() && best > MATE_LIMIT) {
+        if (getStopOnMate() && best > Scores::MATE_BOUND) {
             i = n;
             break;
         }
@@ -200,9 +262,11 @@ int Seeker::searchRoot(int depth, int alpha, int beta) {
 
 int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     bump(nodes);
+    // Time and node limits: read every TIME_CHECK_INTERVAL nodes; a stop returns at once and
+    // stores nothing.
     if (--nextTimeCheck == 0) {
         nextTimeCheck = TIME_CHECK_INTERVAL;
-        if (clock() - searchStartMillis >= maxTime - 5 ||
+        if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS ||
             getNodes() >= nodeLimit.load(std::memory_order_relaxed)) {
             stop();
             return 0;
@@ -214,71 +278,89 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     // Most nodes try the null move first: its child's slot loads while this node gets there.
     if (allowNull) table.prefetch(b.nullKey());
 
+    // Draw: before the table, whose entries do not know the path that led to a repetition.
     if (b.isDrawn()) {
         pv.cut(ply);
         return drawScore();
     }
-    const int t = table.lookupScore(depth >> 4, alpha, beta, ply);
+    // Table: an entry deep enough whose score or bound settles the window ends the node.
+    const int t = table.lookupScore(wholePlies(depth), alpha, beta, ply);
     if (t != Table::NO_SCORE) {
         pv.cut(ply);
         return t;
     }
+    // Horizon: quiescence below a whole ply and at the deepest ply. Its value is stored as exact
+    // at depth 0 whatever the window, so that a later visit at the horizon takes it from the
+    // table instead of searching the captures again.
     if (depth < ONE_PLY || ply == MAX_PLY) {
         const int v = qs(alpha, beta);
         pv.cut(ply);
-        table.store(0, v, Table::EXACT, -1, ply);
+        table.store(0, v, Table::EXACT, NO_MOVE, ply);
         return v;
     }
 
     const bool inCheck = b.isChecked();
-    if (inCheck) depth += 12;
+    if (inCheck) depth += CHECK_EXTENSION;
 
+    // Null move: the side to move passes; if the reduced search still reaches beta, a real move
+    // would too.
     if (!inCheck && allowNull && b.hasAnyNonPawn() && getDoNull()) {
-        const int r = (depth <= 88 || (depth <= 120 && b.getMaxNonPawns() < 3)) ? 48 : 64;
+        const int r = (depth <= DEEP_NULL_DEPTH ||
+                       (depth <= DEEP_NULL_DEPTH_IN_ENDINGS && b.getMaxNonPawns() <= ENDING_PIECES))
+                          ? NULL_REDUCTION
+                          : DEEP_NULL_REDUCTION;
         b.doNullMove();
         const int v = -ab(depth - r, -beta, 1 - beta, false);
         b.undoNullMove();
         if (v >= beta) {
             // A stopped search returns values that mean nothing: they must not reach the table.
-            if (!isStopped()) table.store((depth - r) >> 4, v, Table::LOWER, -1, ply);
+            if (!isStopped()) table.store(wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
             return v;
         }
     }
 
+    // A stopped search unwinds here: every node entered after the stop returns before its moves.
     if (isStopped()) return 0;
 
-    int fmargin = INFINITY_SCORE;
+    // Futility margin, and the razoring reduction at three plies.
+    int fmargin = Scores::INFINITY_SCORE;
     if (getDoFutile() && !inCheck) {
         const int eval = b.state->score;
-        int p = depth >> 4;
-        if (p == 3 && alpha > eval + 900) {
+        int p = wholePlies(depth);
+        if (p == PRE_PRE_FRONTIER && alpha > eval + RAZOR_MARGIN) {
             depth -= ONE_PLY;
-            p = 2;
+            p = PRE_FRONTIER;
         }
-        if (p == 2) {
-            fmargin = eval + 800;
-        } else if (p == 1) {
-            fmargin = eval + 300;
+        if (p == PRE_FRONTIER) {
+            fmargin = eval + EXTENDED_FUTILITY_MARGIN;
+        } else if (p == FRONTIER) {
+            fmargin = eval + FUTILITY_MARGIN;
         }
     }
 
     const int start = stack.midx;
-    int best = -INFINITY_SCORE;
-    int bestMove = -1;
+    int best = -Scores::INFINITY_SCORE;
+    int bestMove = NO_MOVE;
     int bound = Table::UPPER;
     int tried = 0;
     bool singleReply = false;
     MovePicker picker(b, table, history, killers, stack, ply, inCheck);
-    for (int m; (m = picker.nextMove()) != -1;) {
+    for (int m; (m = picker.nextMove()) != NO_MOVE;) {
+        // Single reply: known once the evasions are generated, so a hash move tried before them
+        // keeps the depth without the extension.
         if (!singleReply && picker.getEvasionCount() == 1) {
-            depth += 8;
+            depth += SINGLE_REPLY_EXTENSION;
             singleReply = true;
         }
+        // Futility: never the first move (a node needs one score) nor a promotion (it changes
+        // the material).
         if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
-            (m & PROMOTION_MASK) == 0)
+            !Moves::isPromotion(m))
             continue;
         table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
+        // Principal variation search: the first move with the full window, the others with a
+        // null window, and once more with the full one when they land inside it.
         int v;
         if (tried == 0) {
             v = -ab(depth - ONE_PLY, -beta, -alpha, true);
@@ -292,10 +374,12 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
             if (v >= beta) {
                 bump(cuts);
                 if (tried == 1) bump(firstCuts);
-                if (!isStopped()) table.store(depth >> 4, v, Table::LOWER, m, ply);
-                if ((m & CAPTURE_MASK) == 0) {
+                if (!isStopped()) table.store(wholePlies(depth), v, Table::LOWER, m, ply);
+                // Captures are ordered by their exchange value already: only quiet moves are
+                // remembered as killers and in the history.
+                if (!Moves::isCapture(m)) {
                     killers.apply(m, ply);
-                    history.apply(m, depth >> 4);
+                    history.apply(m, wholePlies(depth));
                 }
                 stack.midx = start;
                 pv.cut(ply);
@@ -310,17 +394,19 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
             bestMove = m;
         }
     }
+    // No legal move: mated (a nearer mate scores lower for the mated side) or stalemate.
     if (tried == 0) {
         pv.cut(ply);
-        best = inCheck ? ply - MATE_SCORE : drawScore();
+        best = inCheck ? ply + Scores::MATED : drawScore();
     }
     stack.midx = start;
-    if (!isStopped()) table.store(depth >> 4, best, bound, bestMove, ply);
+    if (!isStopped()) table.store(wholePlies(depth), best, bound, bestMove, ply);
     return best;
 }
 
 int Seeker::qs(int alpha, int beta) {
     Board& b = *board;
+    // Stand pat: the side to move may decline every capture, in check too (mates are left to ab).
     const int eval = b.state->score;
     if (eval > alpha) {
         if (eval > beta) return eval;
@@ -334,11 +420,13 @@ int Seeker::qs(int alpha, int beta) {
     int32_t* scores = stack.scores.data();
     int end;
     if (b.isChecked()) {
+        // In check: every evasion, in the order of the history.
         end = b.generateCheckEvasions(moves, start);
         for (int i = start; i < end; ++i) scores[i] = history.getScore(moves[i]);
     } else {
+        // Captures: only those that win by exchange and bring the score near alpha.
         end = b.generateQuies(moves, start);
-        const int threshold = alpha - eval - 150 > 0 ? alpha - eval - 150 : 0;
+        const int threshold = alpha - eval - DELTA_MARGIN > 0 ? alpha - eval - DELTA_MARGIN : 0;
         for (int i = start; i < end;) {
             const int see = b.getSeeScore(moves[i]);
             if (see > threshold) {
@@ -352,24 +440,13 @@ int Seeker::qs(int alpha, int beta) {
     stack.midx = end;
 
     for (int next = start; next < end; ++next) {
-        // As in the move picker: the highest score by vector maxima, then its first place.
-        int32_t top = scores[next];
-        for (int i = next + 1; i < end; ++i) top = scores[i] > top ? scores[i] : top;
-        int bestIndex = next;
-        while (scores[bestIndex] != top) ++bestIndex;
-        const int32_t m = moves[bestIndex];
-        moves[bestIndex] = moves[next];
-        moves[next] = m;
-        const int32_t s = scores[bestIndex];
-        scores[bestIndex] = scores[next];
-        scores[next] = s;
+        // The children may have grown the stack: its arrays are read afresh for every move.
+        stack.swapEntries(next, stack.bestIndex(next, end));
+        const int32_t m = stack.moves[next];
         if (!b.doMove(m)) continue;
         bump(nodes);
         const int v = -qs(-beta, -alpha);
         b.undoMove();
-        // The children may have grown the stack: the arrays can have moved.
-        moves = stack.moves.data();
-        scores = stack.scores.data();
         if (v > best) {
             best = v;
             if (v >= beta) break;

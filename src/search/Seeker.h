@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "core/Moves.h"
 #include "search/History.h"
 #include "search/Killers.h"
 #include "search/MoveStack.h"
@@ -22,11 +23,12 @@ class Table;
 
 class Seeker {
 public:
-    static constexpr int INFINITY_SCORE = 32000;
-    static constexpr int MATE_SCORE = 31999;
-    static constexpr int MATE_LIMIT = 31000;
+    // Depths count sixteenths of a ply, so that extensions can add parts of a ply.
     static constexpr int ONE_PLY = 16;
+    // The deepest node, counted from the root: there the search goes straight to quiescence.
     static constexpr int MAX_PLY = 63;
+    // Nodes between two looks at the clock: a few milliseconds of search, so a deadline is met
+    // closely while the clock's cost vanishes among the nodes.
     static constexpr int TIME_CHECK_INTERVAL = 10000;
 
     // A millisecond clock; the wall clock unless a test installs its own.
@@ -71,9 +73,9 @@ public:
 
     // Limits of the following searches, for front ends that hand them over from their users: a
     // node count (0 or negative for none) after which the search stops, and the root moves it may
-    // choose from (empty for all; at most 512, and a list that keeps none of the legal moves
-    // leaves a position that reads as one without moves). Unset, the search runs exactly as
-    // without them.
+    // choose from (empty for all; at most Moves::MAX_MOVES, and a list that keeps none of the
+    // legal moves leaves a position that reads as one without moves). Unset, the search runs
+    // exactly as without them.
     void setNodeLimit(int64_t n) { nodeLimit.store(n > 0 ? n : NO_NODE_LIMIT, std::memory_order_relaxed); }
     void setRootMoves(std::span<const int32_t> moves);
 
@@ -85,10 +87,6 @@ private:
     int drawScore() const;
     int keepAllowedRootMoves(int32_t* moves, int n);
     int nodesBeforeCheck() const;
-
-    static void bump(std::atomic<int64_t>& counter) {
-        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
 
     SearchObserver& observer;
     Table& table;
@@ -107,7 +105,7 @@ private:
     static constexpr int64_t NO_NODE_LIMIT = INT64_MAX;
     std::atomic<int64_t> nodeLimit{NO_NODE_LIMIT};
     std::mutex rootMovesMutex;  // allowedRootMoves, allowedRootCount
-    std::array<int32_t, 512> allowedRootMoves{};
+    std::array<int32_t, Moves::MAX_MOVES> allowedRootMoves{};
     int allowedRootCount = 0;
 
     std::atomic<int64_t> nodes{0};

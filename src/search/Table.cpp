@@ -7,13 +7,14 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/Moves.h"
+#include "core/Scores.h"
 #include "utils/Text.h"
 
 namespace orrendal {
 
 namespace {
 
-constexpr int MATE_LIMIT = 31000;
 constexpr int32_t OLD_FLAG = 1 << 23;
 
 int32_t checkKey(uint64_t key) { return static_cast<int32_t>(key >> 32); }
@@ -83,8 +84,8 @@ void Table::timeStamp() {
 }
 
 void Table::store(uint64_t key, int depth, int score, int bound, int move, int ply) {
-    if (score > MATE_LIMIT) score += ply;
-    if (score < -MATE_LIMIT) score -= ply;
+    if (score > Scores::MATE_BOUND) score += ply;
+    if (score < -Scores::MATE_BOUND) score -= ply;
     int32_t* a = contents.get() + 6 * (static_cast<int32_t>(key) & indexMask);
     int32_t* target = a;
     if (a[0] == 0) {
@@ -117,8 +118,8 @@ int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
         return NO_SCORE;
     }
     int score = scoreOf(data);
-    if (score > MATE_LIMIT) score -= ply;
-    if (score < -MATE_LIMIT) score += ply;
+    if (score > Scores::MATE_BOUND) score -= ply;
+    if (score < -Scores::MATE_BOUND) score += ply;
     const int bound = boundOf(data);
     if (bound == EXACT || (bound == UPPER && score <= alpha) || (bound == LOWER && score >= beta)) {
         bump(scHits);
@@ -131,7 +132,7 @@ int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
 int Table::lookupMove(uint64_t key) {
     const int32_t* a = contents.get() + 6 * (static_cast<int32_t>(key) & indexMask);
     const int32_t check = checkKey(key);
-    int move = -1;
+    int move = NO_MOVE;
     // A zero check key is indistinguishable from an empty entry.
     if (check != 0) {
         if (a[0] == check) {
@@ -140,7 +141,7 @@ int Table::lookupMove(uint64_t key) {
             move = a[5];
         }
     }
-    bump(move == -1 ? mvMisses : mvHits);
+    bump(move == NO_MOVE ? mvMisses : mvHits);
     return move;
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "core/Board.h"
+#include "search/Counter.h"
 
 namespace orrendal {
 
 class Table {
 public:
+    // The answer of lookupScore when no entry helps: just beyond every score (and every mate).
     static constexpr int NO_SCORE = 32001;
     static constexpr int UPPER = 1;
     static constexpr int LOWER = 2;
@@ -69,10 +71,6 @@ public:
     std::string toString() const;
 
 private:
-    // Only the searching thread counts; other threads may read the statistics at any time.
-    static void bump(std::atomic<int64_t>& counter) {
-        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
     void resetCounters();
 
     static inline Allocator allocator = &Table::allocateZeroed;

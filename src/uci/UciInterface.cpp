@@ -472,8 +472,8 @@ void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vec
 
 void UciInterface::update(const SearchResults& results) {
     const int score = results.getScore();
-    if (results.getMove() == -1 && score == -Scores::INFINITY_SCORE) return;
-    if (results.getMove() != -1) {
+    if (results.getMove() == NO_MOVE && score == -Scores::INFINITY_SCORE) return;
+    if (results.getMove() != NO_MOVE) {
         best = results;
         haveBest = true;
     }

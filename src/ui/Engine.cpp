@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 #include <utility>
@@ -313,7 +314,7 @@ int Engine::redoPlies(int n) {
         std::lock_guard lock(gameMutex);
         while (done < n && game.getMoveIndex() < static_cast<int>(game.getMoveList().size())) {
             const int mv = game.getMoveList()[game.getMoveIndex()];
-            if (mv == -1) break;
+            if (mv == NO_MOVE) break;
             game.setMoveIndex(game.getMoveIndex() + 1);
             const int mover = board.state->side;
             board.doMove(mv);
@@ -344,7 +345,7 @@ void Engine::setMaxDepth(int depth) {
     maxDepth = depth;
 }
 
-void Engine::setResigns(int value) { resigns = value < -32000 ? -32000 : value > 32000 ? 32000 : value; }
+void Engine::setResigns(int value) { resigns = std::clamp(value, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE); }
 
 void Engine::setStopOnMate(bool on) { seeker.setStopOnMate(on); }
 void Engine::setDoNull(bool on) { seeker.setDoNull(on); }
@@ -400,7 +401,7 @@ std::shared_ptr<TimeControl> Engine::getTimeControl() const {
 
 std::optional<std::string> Engine::getHint() const {
     const int h = hint;
-    if (h == -1) return std::nullopt;
+    if (h == NO_MOVE) return std::nullopt;
     Board copy = copyBoard();
     if (!isLegal(h, copy)) return std::nullopt;
     return Moves::toSan(h, copy);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Moves.h"
 #include "core/Position.h"
+#include "core/Scores.h"
 #include "game/Game.h"
 #include "game/Result.h"
 #include "game/TimeControl.h"
@@ -190,14 +192,14 @@ private:
     std::atomic<int> forgetAboutMove{0};
     std::atomic<bool> ponderingHasJustBegun{false};
     std::atomic<int64_t> startPonderingMillis{0};
-    std::atomic<int> hint{-1};
+    std::atomic<int> hint{NO_MOVE};
     std::optional<SearchResults> lcsr;
     std::optional<SearchResults> lcpr;
     uint64_t ponderRootKey = 0;  // the position lcpr belongs to
     std::atomic<int> maxDepth{64};
     std::atomic<int32_t> targetTime{10000};
     std::atomic<int32_t> maxTime{30000};
-    std::atomic<int> resigns{-32000};
+    std::atomic<int> resigns{-Scores::INFINITY_SCORE};
     std::atomic<int> atBottom{0};
 
     // A forgetting stop bumps the generation; a move worker created before it drops its move.

@@ -138,7 +138,7 @@ bool Engine::ponder() {
     std::string text = "current position";
     const int h = hint;
     // A hint left over from another position is never played on the copy.
-    if (h != -1 && isLegal(h, *root)) {
+    if (h != NO_MOVE && isLegal(h, *root)) {
         text = Moves::toSan(h, *root);
         root->doMove(h);
     }
@@ -195,8 +195,8 @@ bool Engine::moveNow() {
 
 void Engine::update(const SearchResults& results) {
     // A stop during an iteration's first root move leaves a report with no move and the score
-    // -32000: nothing was found, and shown as a line of play it would read as being mated.
-    if (results.getMove() == -1 && results.getScore() == -Scores::INFINITY_SCORE) return;
+    // minus infinity: nothing was found, and shown as a line of play it would read as being mated.
+    if (results.getMove() == NO_MOVE && results.getScore() == -Scores::INFINITY_SCORE) return;
     // The program is quitting: the search being taken down has nothing more to tell.
     if (closing) return;
     const int s = state;
@@ -229,12 +229,12 @@ void Engine::finished() {
     // Read before the flags: a forgetting stop bumps the generation after setting its flag, so
     // either the flag is seen here or the worker sees the new generation.
     const uint64_t generation = moveGeneration;
-    int mv = -1;
+    int mv = NO_MOVE;
     std::optional<int> score;
     {
         std::lock_guard lock(gameMutex);
-        hint = -1;
-        if (lcsr && lcsr->getMove() != -1) {
+        hint = NO_MOVE;
+        if (lcsr && lcsr->getMove() != NO_MOVE) {
             mv = lcsr->getMove();
             score = lcsr->getScore();
             if (lcsr->getPvLength() >= 2) hint = lcsr->getPvMove(1);
@@ -244,7 +244,7 @@ void Engine::finished() {
             if (copy.generateLegalMoves(list, 0) > 0) mv = list[0];
         }
     }
-    if (forgetAboutMove > 0 || force || mv == -1) return;
+    if (forgetAboutMove > 0 || force || mv == NO_MOVE) return;
     startMoveWorker(mv, generation, score);
 }
 
@@ -255,19 +255,19 @@ void Engine::reply(int userMove) {
         int32_t target, max;
         allocateTime(target, max);
         const uint64_t generation = moveGeneration;
-        int mv = -1;
+        int mv = NO_MOVE;
         std::optional<int> score;
         {
             std::lock_guard lock(gameMutex);
             // The pondering result only counts for the position it was searched on.
-            if (userMove == hint && lcpr && lcpr->getMove() != -1 && board.state->key == ponderRootKey &&
+            if (userMove == hint && lcpr && lcpr->getMove() != NO_MOVE && board.state->key == ponderRootKey &&
                 target / 3 < pondered) {
                 mv = lcpr->getMove();
                 score = lcpr->getScore();
-                hint = lcpr->getPvLength() >= 2 ? lcpr->getPvMove(1) : -1;
+                hint = lcpr->getPvLength() >= 2 ? lcpr->getPvMove(1) : NO_MOVE;
             }
         }
-        if (mv != -1) {
+        if (mv != NO_MOVE) {
             if (!force) startMoveWorker(mv, generation, score);
         } else {
             think();

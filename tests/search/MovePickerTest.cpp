@@ -187,5 +187,37 @@ TEST(MoveStackTest, GrowsOnlyWhenANodeCouldWritePastTheEnd) {
     EXPECT_EQ(stack.scores[8000], -5);
 }
 
+// The quiescence search orders its captures with these two: a later one of equal scores, or a
+// score that leaves its move behind, would change the order of the search.
+TEST(MoveStackTest, TheBestEntryIsTheFirstOfTheHighestScoresInTheRangeAndMovesWithItsScore) {
+    struct Case {
+        std::vector<int32_t> scores;
+        int from;
+        int end;
+        int best;
+    };
+    const Case cases[] = {
+        {{3, 7, 7, 1}, 0, 4, 1},        // the first of two equal highest
+        {{3, 7, 7, 1}, 2, 4, 2},        // entries before the range do not count
+        {{9, 1, 2, 9}, 1, 3, 2},        // nor do those after it
+        {{-5, -2, -9}, 0, 3, 1},        // losing captures are scored below zero
+        {{4}, 0, 1, 0},                 // a single entry
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 5}, 0, 10, 9},  // past the compiler's vector width
+    };
+    for (const Case& c : cases) {
+        MoveStack stack;
+        for (std::size_t i = 0; i < c.scores.size(); ++i) {
+            stack.moves[i] = 100 + static_cast<int32_t>(i);
+            stack.scores[i] = c.scores[i];
+        }
+        EXPECT_EQ(stack.bestIndex(c.from, c.end), c.best) << "from " << c.from << " to " << c.end;
+        stack.swapEntries(c.from, c.best);
+        EXPECT_EQ(stack.moves[c.from], 100 + c.best);
+        EXPECT_EQ(stack.scores[c.from], c.scores[c.best]);
+        EXPECT_EQ(stack.moves[c.best], 100 + c.from);
+        EXPECT_EQ(stack.scores[c.best], c.scores[c.from]);
+    }
+}
+
 }  // namespace
 }  // namespace orrendal
