@@ -1,7 +1,7 @@
 // orrendal-bench search and epd: fixed-depth searches of a position set, and EPD suite runs.
-#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "search/SearchResults.h"
 #include "search/Seeker.h"
 #include "search/Table.h"
+#include "utils/Millis.h"
 #include "utils/Text.h"
 
 namespace orrendal::bench {
@@ -44,11 +45,6 @@ public:
     SearchResults completed;
 };
 
-int64_t nowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 bool readLines(const std::string& fileName, std::vector<std::string>& lines) {
     std::ifstream in(fileName);
     if (!in) return false;
@@ -61,14 +57,11 @@ bool readLines(const std::string& fileName, std::vector<std::string>& lines) {
     return true;
 }
 
+// Arguments as std::stoll read them, with a sign of either kind.
 bool parseInt(const std::string& text, int64_t& value) {
-    try {
-        std::size_t used = 0;
-        value = std::stoll(text, &used);
-        return used == text.size();
-    } catch (const std::exception&) {
-        return false;
-    }
+    const std::optional<int64_t> v = Text::parseLong(text, true);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 // SAN as written in suites may carry check marks or annotations.
@@ -128,9 +121,9 @@ int runSearchBench(const std::vector<std::string>& args) {
         }
         table.clear();
         collector.reset();
-        const int64_t start = nowMillis();
+        const int64_t start = Millis::now();
         seeker.search(board, depth, -1, -1);
-        const int64_t millis = nowMillis() - start;
+        const int64_t millis = Millis::now() - start;
         const int64_t nodes = seeker.getNodes();
         totalNodes += nodes;
         totalMillis += millis;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -18,6 +17,7 @@
 #include "search/TimeBudget.h"
 #include "utils/InputLines.h"
 #include "utils/Output.h"
+#include "utils/Text.h"
 
 namespace orrendal {
 
@@ -53,14 +53,6 @@ std::string join(const std::vector<std::string>& words, size_t from, size_t to) 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-std::optional<int64_t> readInt(const std::string& text) {
-    int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
 }
 
 void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
@@ -152,7 +144,7 @@ bool UciInterface::execute(const std::string& line) {
     } else if (command == "bench" && words.size() <= 2) {
         if (refuseWhileSearching("already searching")) return true;
         const std::optional<int64_t> depth =
-            words.size() == 2 ? readInt(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
+            words.size() == 2 ? Text::parseLong(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
         if (!depth || *depth < 1 || *depth > Seeker::MAX_PLY)
             info("invalid bench depth: " + words[1]);
         else
@@ -211,7 +203,7 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
         info(hasValue ? "invalid value for " + option + ": " + value : "missing value for " + option);
     };
     auto spin = [&](int min, int max) -> std::optional<int> {
-        const std::optional<int64_t> n = hasValue ? readInt(value) : std::nullopt;
+        const std::optional<int64_t> n = hasValue ? Text::parseLong(value) : std::nullopt;
         if (!n || *n < min || *n > max) {
             badValue();
             return std::nullopt;
@@ -308,7 +300,7 @@ std::optional<UciInterface::Limits> UciInterface::readLimits(const std::vector<s
                 info("missing value for go " + word);
                 return std::nullopt;
             }
-            const std::optional<int64_t> n = readInt(words[++i]);
+            const std::optional<int64_t> n = Text::parseLong(words[++i]);
             const bool timeWord = word == "wtime" || word == "btime" || word == "winc" || word == "binc";
             const int64_t least = timeWord ? INT64_MIN : word == "movestogo" || word == "movetime" ? 0 : 1;
             if (!n || *n < least) {
@@ -503,7 +495,7 @@ void UciInterface::update(const SearchResults& results) {
 
 void UciInterface::perft(const std::vector<std::string>& words) {
     if (refuseWhileSearching("already searching")) return;
-    const std::optional<int64_t> depth = words.size() == 3 ? readInt(words[2]) : std::nullopt;
+    const std::optional<int64_t> depth = words.size() == 3 ? Text::parseLong(words[2]) : std::nullopt;
     if (!depth || *depth < 1 || *depth >= Perft::MAX_DEPTH) {
         info("invalid perft depth: " + join(words, 2, words.size()));
         return;

@@ -1,12 +1,12 @@
 #include <pthread.h>
 
-#include <chrono>
 #include <limits>
 #include <stdexcept>
 
 #include "core/Moves.h"
 #include "core/Scores.h"
 #include "ui/Engine.h"
+#include "utils/Millis.h"
 
 namespace orrendal {
 
@@ -18,11 +18,6 @@ thread_local bool onMoveWorker = false;
 thread_local bool onSearchWorker = false;
 
 constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
-
-int64_t nowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Thread names are limited to 15 characters on Linux.
 void nameThread(const char* name) {
@@ -99,7 +94,7 @@ bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target,
         onSearchWorker = true;
         nameThread(kind == THINKING ? "ThinkThread" : kind == PONDERING ? "PonderThread" : "UserSearchThread");
         if (kind == PONDERING) {
-            startPonderingMillis = nowMillis();
+            startPonderingMillis = Millis::now();
             ponderingHasJustBegun = true;
         }
         try {
@@ -251,7 +246,7 @@ void Engine::finished() {
 void Engine::reply(int userMove) {
     if (ponderOn) {
         const int64_t started = startPonderingMillis;
-        const int64_t pondered = started != 0 ? nowMillis() - started : 0;
+        const int64_t pondered = started != 0 ? Millis::now() - started : 0;
         int32_t target, max;
         allocateTime(target, max);
         const uint64_t generation = moveGeneration;
