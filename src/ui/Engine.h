@@ -23,6 +23,7 @@
 #include "search/Seeker.h"
 #include "search/Table.h"
 #include "ui/UserInterface.h"
+#include "utils/Version.h"
 
 namespace orrendal {
 
@@ -33,7 +34,7 @@ namespace orrendal {
 // the board, or under that mutex.
 class Engine : public SearchObserver, public TimeControlListener {
 public:
-    static inline const std::string NAME = "Orrendal 0.2.39";
+    static inline const std::string NAME = NAME_AND_VERSION;
     // Each engine builds its own control from this text, so that no two engines share clocks.
     static inline const std::string DEF_TIME_CONTROL = "600";
 

@@ -16,6 +16,7 @@
 #include "ui/Engine.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
+#include "utils/Version.h"
 
 namespace orrendal {
 
@@ -24,10 +25,10 @@ namespace {
 // Numbers from the GUI: a sign (plus or minus) and digits, within 32 bits.
 std::optional<int32_t> readNumber(const std::string& text) { return Text::parseInt(text, true); }
 
-constexpr const char* FEATURES[] = {
+const std::string FEATURES[] = {
     "feature done=0",
     "feature ping=1",
-    "feature myname=\"Orrendal 0.2.39\"",
+    std::string("feature myname=\"") + NAME_AND_VERSION + "\"",
     "feature variants=\"normal\"",
     "feature pause=0",
     "feature sigint=0",
@@ -189,7 +190,7 @@ bool XBoardInterface::processCommand(const std::string& line) {
 }
 
 void XBoardInterface::protover() {
-    for (const char* feature : FEATURES) out.println(feature);
+    for (const std::string& feature : FEATURES) out.println(feature);
 }
 
 void XBoardInterface::ping(const std::string& line) {
