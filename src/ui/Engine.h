@@ -159,6 +159,15 @@ private:
     void allocateTime(int32_t& target, int32_t& max) const;
     Board copyBoard() const;
     std::vector<UserInterface*> frontEnds() const;
+    // Sends one notification to every front end on the calling thread; the list is copied under
+    // its lock, which no front end then holds while it prints.
+    template <typename... Params, typename... Args>
+    void notifyAll(void (UserInterface::*notification)(Params...), const Args&... args) const {
+        for (UserInterface* u : frontEnds()) (u->*notification)(args...);
+    }
+    // The prologue of undo and redo: false when there is no move to step over; otherwise a
+    // running search is stopped and its move forgotten, with force held meanwhile.
+    bool stopBeforeStepping(bool back);
     static bool isLegal(int mv, Board& board);
 
     Table& table;

@@ -122,7 +122,7 @@ void Engine::startThinking() {
     }
     int32_t target, max;
     allocateTime(target, max);
-    for (auto* u : frontEnds()) u->notifyAllocatedTime(target, max);
+    notifyAll(&UserInterface::notifyAllocatedTime, target, max);
     launchSearch(THINKING, std::make_unique<Board>(copyBoard()), target, max);
 }
 
@@ -143,7 +143,7 @@ bool Engine::ponder() {
         lcpr.reset();
         ponderRootKey = root->state->key;
     }
-    for (auto* u : frontEnds()) u->notifyPonderingOn(text);
+    notifyAll(&UserInterface::notifyPonderingOn, text);
     if (!launchSearch(PONDERING, std::move(root), NO_LIMIT, NO_LIMIT)) return false;
     while (!ponderingHasJustBegun) std::this_thread::yield();
     return true;
@@ -196,9 +196,7 @@ void Engine::update(const SearchResults& results) {
     if (closing) return;
     const int s = state;
     if (s == THINKING) {
-        if (post) {
-            for (auto* u : frontEnds()) u->notifySearchResults(results);
-        }
+        if (post) notifyAll(&UserInterface::notifySearchResults, results);
         if (results.isPlyCompleted()) {
             std::lock_guard lock(gameMutex);
             lcsr = results;
@@ -209,17 +207,13 @@ void Engine::update(const SearchResults& results) {
             lcpr = results;
         }
     } else if (s == SEARCHING) {
-        if (post) {
-            for (auto* u : frontEnds()) u->notifySearchResults(results);
-        }
+        if (post) notifyAll(&UserInterface::notifySearchResults, results);
     }
 }
 
 void Engine::finished() {
     const int s = state;
-    if (s == SEARCHING) {
-        for (auto* u : frontEnds()) u->notifyFinishedUserSearch();
-    }
+    if (s == SEARCHING) notifyAll(&UserInterface::notifyFinishedUserSearch);
     if (s != THINKING) return;
     // Read before the flags: a forgetting stop bumps the generation after setting its flag, so
     // either the flag is seen here or the worker sees the new generation.
@@ -335,10 +329,8 @@ void Engine::makeEngineMove(int mv, uint64_t generation, std::optional<int> scor
         if (ponderOn) ponder();
         land();
     }
-    for (auto* u : frontEnds()) u->notifyEngineMove(san, an);
-    if (over || resigned) {
-        for (auto* u : frontEnds()) u->notifyResult(result);
-    }
+    notifyAll(&UserInterface::notifyEngineMove, san, an);
+    if (over || resigned) notifyAll(&UserInterface::notifyResult, result);
 }
 
 void Engine::timeout() {
@@ -355,7 +347,7 @@ void Engine::timeout() {
                              std::string(side == WHITE ? "white" : "black") + " forfeits time");
         result = game.getResult();
     }
-    for (auto* u : frontEnds()) u->notifyResult(result);
+    notifyAll(&UserInterface::notifyResult, result);
 }
 
 }  // namespace orrendal
