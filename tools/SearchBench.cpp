@@ -45,9 +45,13 @@ public:
     SearchResults completed;
 };
 
+// The positions of a file, one a line; says so and gives false when the file cannot be read.
 bool readLines(const std::string& fileName, std::vector<std::string>& lines) {
     std::ifstream in(fileName);
-    if (!in) return false;
+    if (!in) {
+        std::printf("cannot read %s\n", fileName.c_str());
+        return false;
+    }
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto first = line.find_first_not_of(" \t");
@@ -63,6 +67,15 @@ bool parseInt(const std::string& text, int64_t& value) {
     if (v) value = *v;
     return v.has_value();
 }
+
+// The searcher of one tool run: a table of the bench's size, stopping at the first mate found.
+struct ToolSearch {
+    Table table{BenchPositions::TABLE_SLOTS};
+    Collector collector;
+    Seeker seeker{collector, table};
+
+    ToolSearch() { seeker.setStopOnMate(true); }
+};
 
 // SAN as written in suites may carry check marks or annotations.
 std::string plainSan(std::string san) {
@@ -99,14 +112,11 @@ int runSearchBench(const std::vector<std::string>& args) {
     if (fileName.empty()) {
         lines.assign(BenchPositions::FENS.begin(), BenchPositions::FENS.end());
     } else if (!readLines(fileName, lines)) {
-        std::printf("cannot read %s\n", fileName.c_str());
         return 1;
     }
 
-    Table table(BenchPositions::TABLE_SLOTS);
-    Collector collector;
-    Seeker seeker(collector, table);
-    seeker.setStopOnMate(true);
+    ToolSearch run;
+    auto& [table, collector, seeker] = run;
     int64_t totalNodes = 0;
     int64_t totalMillis = 0;
     int index = 0;
@@ -166,15 +176,10 @@ int runEpd(const std::vector<std::string>& args) {
     }
     if (time < 0 && depth == 0) time = 1000;
     std::vector<std::string> lines;
-    if (!readLines(fileName, lines)) {
-        std::printf("cannot read %s\n", fileName.c_str());
-        return 1;
-    }
+    if (!readLines(fileName, lines)) return 1;
 
-    Table table(BenchPositions::TABLE_SLOTS);
-    Collector collector;
-    Seeker seeker(collector, table);
-    seeker.setStopOnMate(true);
+    ToolSearch run;
+    auto& [table, collector, seeker] = run;
     int solved = 0;
     int total = 0;
     int index = 0;

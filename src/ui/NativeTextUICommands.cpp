@@ -22,6 +22,9 @@ std::string onOff(bool value) { return value ? "on" : "off"; }
 
 std::string trueFalse(bool value) { return value ? "true" : "false"; }
 
+// A word of the command language must equal the whole line, or only begin it.
+enum Match { EXACT, PREFIX };
+
 struct HelpRow {
     const char* syntax;
     const char* description;
@@ -128,7 +131,6 @@ void NativeTextUI::commonEnding() {
 // characters after its word: the separator is skipped unexamined, except in "u " and "r ", whose
 // words carry their blank.
 struct NativeTextUI::Command {
-    enum Match { EXACT, PREFIX };
     std::array<const char*, 3> words;
     Match match;
     size_t gap;
@@ -136,52 +138,52 @@ struct NativeTextUI::Command {
 };
 
 const NativeTextUI::Command NativeTextUI::COMMANDS[] = {
-    {{"#"}, Command::EXACT, 0, &NativeTextUI::notInDemoCommand},
-    {{""}, Command::EXACT, 0, &NativeTextUI::emptyLineCommand},
-    {{"tablestats", "ts"}, Command::EXACT, 0, &NativeTextUI::tableStatsCommand},
-    {{"stats"}, Command::EXACT, 0, &NativeTextUI::statsCommand},
-    {{"moves"}, Command::EXACT, 0, &NativeTextUI::movesCommand},
-    {{"demo"}, Command::EXACT, 0, &NativeTextUI::demoCommand},
-    {{"board", "bd", "b"}, Command::EXACT, 0, &NativeTextUI::boardCommand},
-    {{"ansi"}, Command::EXACT, 0, &NativeTextUI::ansiCommand},
-    {{"cleartable", "clear"}, Command::EXACT, 0, &NativeTextUI::clearTableCommand},
-    {{"pgn"}, Command::EXACT, 0, &NativeTextUI::pgnCommand},
-    {{"help", "h"}, Command::EXACT, 0, &NativeTextUI::helpCommand},
-    {{"tc"}, Command::PREFIX, 1, &NativeTextUI::timeControlCommand},
-    {{"resign"}, Command::PREFIX, 1, &NativeTextUI::resignCommand},
-    {{"engine"}, Command::PREFIX, 1, &NativeTextUI::engineCommand},
-    {{"showtime"}, Command::EXACT, 0, &NativeTextUI::showTimeCommand},
-    {{"new"}, Command::EXACT, 0, &NativeTextUI::newCommand},
-    {{"maxdepth", "sd"}, Command::PREFIX, 1, &NativeTextUI::maxDepthCommand},
-    {{"stoponmate"}, Command::EXACT, 0, &NativeTextUI::stopOnMateCommand},
-    {{"maxtime", "st"}, Command::PREFIX, 1, &NativeTextUI::maxTimeCommand},
-    {{"targettime", "tt"}, Command::PREFIX, 1, &NativeTextUI::targetTimeCommand},
-    {{"info"}, Command::EXACT, 0, &NativeTextUI::infoCommand},
-    {{"playother"}, Command::EXACT, 0, &NativeTextUI::playOtherCommand},
-    {{"ponder"}, Command::EXACT, 0, &NativeTextUI::ponderCommand},
-    {{"post"}, Command::PREFIX, 1, &NativeTextUI::postCommand},
-    {{"hint"}, Command::EXACT, 0, &NativeTextUI::hintCommand},
-    {{"showalloc"}, Command::EXACT, 0, &NativeTextUI::showAllocCommand},
-    {{"showponder"}, Command::EXACT, 0, &NativeTextUI::showPonderCommand},
-    {{"search", "s"}, Command::EXACT, 0, &NativeTextUI::searchCommand},
-    {{"setboard", "fen"}, Command::PREFIX, 1, &NativeTextUI::setBoardCommand},
-    {{"flip"}, Command::EXACT, 0, &NativeTextUI::flipCommand},
-    {{"table"}, Command::PREFIX, 1, &NativeTextUI::tableCommand},
-    {{"force"}, Command::EXACT, 0, &NativeTextUI::forceCommand},
-    {{"go"}, Command::EXACT, 0, &NativeTextUI::goCommand},
-    {{"name"}, Command::PREFIX, 1, &NativeTextUI::nameCommand},
-    {{"?"}, Command::EXACT, 0, &NativeTextUI::moveNowCommand},
-    {{"!"}, Command::EXACT, 0, &NativeTextUI::stopSearchCommand},
-    {{"round"}, Command::PREFIX, 1, &NativeTextUI::roundCommand},
-    {{"event"}, Command::PREFIX, 1, &NativeTextUI::eventCommand},
-    {{"site"}, Command::PREFIX, 1, &NativeTextUI::siteCommand},
-    {{"undo"}, Command::PREFIX, 1, &NativeTextUI::undoCommand},
-    {{"u "}, Command::PREFIX, 0, &NativeTextUI::undoCommand},
-    {{"remove"}, Command::PREFIX, 1, &NativeTextUI::removeCommand},
-    {{"redo"}, Command::PREFIX, 1, &NativeTextUI::redoCommand},
-    {{"r "}, Command::PREFIX, 0, &NativeTextUI::redoCommand},
-    {{"null"}, Command::EXACT, 0, &NativeTextUI::nullCommand},
-    {{"futile"}, Command::EXACT, 0, &NativeTextUI::futileCommand},
+    {{"#"}, EXACT, 0, &NativeTextUI::notInDemoCommand},
+    {{""}, EXACT, 0, &NativeTextUI::emptyLineCommand},
+    {{"tablestats", "ts"}, EXACT, 0, &NativeTextUI::tableStatsCommand},
+    {{"stats"}, EXACT, 0, &NativeTextUI::statsCommand},
+    {{"moves"}, EXACT, 0, &NativeTextUI::movesCommand},
+    {{"demo"}, EXACT, 0, &NativeTextUI::demoCommand},
+    {{"board", "bd", "b"}, EXACT, 0, &NativeTextUI::boardCommand},
+    {{"ansi"}, EXACT, 0, &NativeTextUI::ansiCommand},
+    {{"cleartable", "clear"}, EXACT, 0, &NativeTextUI::clearTableCommand},
+    {{"pgn"}, EXACT, 0, &NativeTextUI::pgnCommand},
+    {{"help", "h"}, EXACT, 0, &NativeTextUI::helpCommand},
+    {{"tc"}, PREFIX, 1, &NativeTextUI::timeControlCommand},
+    {{"resign"}, PREFIX, 1, &NativeTextUI::resignCommand},
+    {{"engine"}, PREFIX, 1, &NativeTextUI::engineCommand},
+    {{"showtime"}, EXACT, 0, &NativeTextUI::showTimeCommand},
+    {{"new"}, EXACT, 0, &NativeTextUI::newCommand},
+    {{"maxdepth", "sd"}, PREFIX, 1, &NativeTextUI::maxDepthCommand},
+    {{"stoponmate"}, EXACT, 0, &NativeTextUI::stopOnMateCommand},
+    {{"maxtime", "st"}, PREFIX, 1, &NativeTextUI::maxTimeCommand},
+    {{"targettime", "tt"}, PREFIX, 1, &NativeTextUI::targetTimeCommand},
+    {{"info"}, EXACT, 0, &NativeTextUI::infoCommand},
+    {{"playother"}, EXACT, 0, &NativeTextUI::playOtherCommand},
+    {{"ponder"}, EXACT, 0, &NativeTextUI::ponderCommand},
+    {{"post"}, PREFIX, 1, &NativeTextUI::postCommand},
+    {{"hint"}, EXACT, 0, &NativeTextUI::hintCommand},
+    {{"showalloc"}, EXACT, 0, &NativeTextUI::showAllocCommand},
+    {{"showponder"}, EXACT, 0, &NativeTextUI::showPonderCommand},
+    {{"search", "s"}, EXACT, 0, &NativeTextUI::searchCommand},
+    {{"setboard", "fen"}, PREFIX, 1, &NativeTextUI::setBoardCommand},
+    {{"flip"}, EXACT, 0, &NativeTextUI::flipCommand},
+    {{"table"}, PREFIX, 1, &NativeTextUI::tableCommand},
+    {{"force"}, EXACT, 0, &NativeTextUI::forceCommand},
+    {{"go"}, EXACT, 0, &NativeTextUI::goCommand},
+    {{"name"}, PREFIX, 1, &NativeTextUI::nameCommand},
+    {{"?"}, EXACT, 0, &NativeTextUI::moveNowCommand},
+    {{"!"}, EXACT, 0, &NativeTextUI::stopSearchCommand},
+    {{"round"}, PREFIX, 1, &NativeTextUI::roundCommand},
+    {{"event"}, PREFIX, 1, &NativeTextUI::eventCommand},
+    {{"site"}, PREFIX, 1, &NativeTextUI::siteCommand},
+    {{"undo"}, PREFIX, 1, &NativeTextUI::undoCommand},
+    {{"u "}, PREFIX, 0, &NativeTextUI::undoCommand},
+    {{"remove"}, PREFIX, 1, &NativeTextUI::removeCommand},
+    {{"redo"}, PREFIX, 1, &NativeTextUI::redoCommand},
+    {{"r "}, PREFIX, 0, &NativeTextUI::redoCommand},
+    {{"null"}, EXACT, 0, &NativeTextUI::nullCommand},
+    {{"futile"}, EXACT, 0, &NativeTextUI::futileCommand},
 };
 
 // Runs one command; false when the command has written its own ending (or must have none).
@@ -190,7 +192,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
         for (const char* word : command.words) {
             if (word == nullptr) break;
             const std::string_view text(word);
-            if (command.match == Command::EXACT ? line != text : !line.starts_with(text)) continue;
+            if (command.match == EXACT ? line != text : !line.starts_with(text)) continue;
             // The line is trimmed, so an argument is never blank: empty means there is none.
             const size_t start = text.size() + command.gap;
             return (this->*command.run)(line.size() > start ? std::string_view(line).substr(start) : "");
