@@ -126,10 +126,11 @@ void NativeTextUI::commonEnding() {
     }
 }
 
-// The command language, in the order lines are tested against it: the first row whose word
-// equals the line (exact) or begins it (prefix) runs. A prefix command's argument starts `gap`
-// characters after its word: the separator is skipped unexamined, except in "u " and "r ", whose
-// words carry their blank.
+// The command language, in the order lines are tested against it ("quit" comes first, in
+// processCommand, since demo mode takes it too): the first row whose word equals the line
+// (exact) or begins it (prefix) runs. A prefix command's argument starts `gap` characters after
+// its word: the separator is skipped unexamined, except in "u " and "r ", whose words carry
+// their blank.
 struct NativeTextUI::Command {
     std::array<const char*, 3> words;
     Match match;
@@ -193,7 +194,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
             if (word == nullptr) break;
             const std::string_view text(word);
             if (command.match == EXACT ? line != text : !line.starts_with(text)) continue;
-            // The line is trimmed, so an argument is never blank: empty means there is none.
+            // The line is trimmed, so an argument never ends in a blank: empty means none.
             const size_t start = text.size() + command.gap;
             return (this->*command.run)(line.size() > start ? std::string_view(line).substr(start) : "");
         }
