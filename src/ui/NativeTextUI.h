@@ -60,7 +60,8 @@ private:
     void resizeTable(const std::string& argument);
     static std::optional<int32_t> moveCount(std::string_view argument);
     bool toggle(std::atomic<bool>& flag, std::string_view label);
-    bool toggle(bool (Engine::*get)() const, void (Engine::*set)(bool), std::string_view label);
+    // A toggle reports its new value as "on" or "off".
+    bool reportToggle(std::string_view label, bool on);
 
     // The rows of the command table: each gets its argument (empty when the line has none) and
     // says whether the common ending follows.

@@ -213,14 +213,11 @@ bool NativeTextUI::runCommand(const std::string& line) {
 bool NativeTextUI::toggle(std::atomic<bool>& flag, std::string_view label) {
     const bool on = !flag.load();
     flag.store(on);
-    out.println(cat({label, onOff(on)}));
-    return true;
+    return reportToggle(label, on);
 }
 
-bool NativeTextUI::toggle(bool (Engine::*get)() const, void (Engine::*set)(bool), std::string_view label) {
-    (engine.*set)(!(engine.*get)());
-    // What the engine holds afterwards: it may refuse to ponder.
-    out.println(cat({label, onOff((engine.*get)())}));
+bool NativeTextUI::reportToggle(std::string_view label, bool on) {
+    out.println(cat({label, onOff(on)}));
     return true;
 }
 
@@ -334,7 +331,8 @@ bool NativeTextUI::maxDepthCommand(std::string_view argument) {
 }
 
 bool NativeTextUI::stopOnMateCommand(std::string_view) {
-    return toggle(&Engine::getStopOnMate, &Engine::setStopOnMate, "stop on mate: ");
+    engine.setStopOnMate(!engine.getStopOnMate());
+    return reportToggle("stop on mate: ", engine.getStopOnMate());
 }
 
 bool NativeTextUI::maxTimeCommand(std::string_view argument) {
@@ -374,14 +372,16 @@ bool NativeTextUI::playOtherCommand(std::string_view) {
 }
 
 bool NativeTextUI::ponderCommand(std::string_view) {
-    return toggle(&Engine::getPonder, &Engine::setPonder, "pondering: ");
+    engine.setPonder(!engine.getPonder());
+    // What the engine holds afterwards: it may refuse to ponder.
+    return reportToggle("pondering: ", engine.getPonder());
 }
 
 bool NativeTextUI::postCommand(std::string_view argument) {
     if (argument.empty()) {
         const bool on = !engine.getPost();
         engine.setPost(on);
-        out.println(cat({"show thinking: ", onOff(on)}));
+        reportToggle("show thinking: ", on);
     } else if (auto seconds = Text::parseInt(argument)) {
         postSeconds.store(*seconds);
         engine.setPost(true);
@@ -518,11 +518,13 @@ bool NativeTextUI::siteCommand(std::string_view argument) {
 }
 
 bool NativeTextUI::nullCommand(std::string_view) {
-    return toggle(&Engine::getDoNull, &Engine::setDoNull, "null move pruning: ");
+    engine.setDoNull(!engine.getDoNull());
+    return reportToggle("null move pruning: ", engine.getDoNull());
 }
 
 bool NativeTextUI::futileCommand(std::string_view) {
-    return toggle(&Engine::getDoFutile, &Engine::setDoFutile, "futiliy pruning: ");
+    engine.setDoFutile(!engine.getDoFutile());
+    return reportToggle("futiliy pruning: ", engine.getDoFutile());
 }
 
 // A count of moves to take back or forward: one when none is given.
