@@ -16,6 +16,7 @@
 #include "search/BenchPositions.h"
 #include "search/TimeBudget.h"
 #include "utils/InputLines.h"
+#include "utils/Millis.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
 
@@ -368,7 +369,7 @@ void UciInterface::go(const std::vector<std::string>& words) {
 
 void UciInterface::startClock(const Limits& limits) {
     const int side = limits.side;
-    const int64_t now = Seeker::wallClock();
+    const int64_t now = Millis::now();
     int64_t soft = NO_DEADLINE;
     int64_t hard = NO_DEADLINE;
     if (limits.time[side] != -1 || limits.inc[side] != 0) {
@@ -413,7 +414,7 @@ void UciInterface::watchDeadline() {
             changed.wait(lock);
             continue;
         }
-        const int64_t now = Seeker::wallClock();
+        const int64_t now = Millis::now();
         if (now >= deadline) {
             seeker.stop();
             return;
@@ -470,7 +471,7 @@ void UciInterface::update(const SearchResults& results) {
         haveBest = true;
     }
     const bool completed = results.isPlyCompleted();
-    const int64_t now = Seeker::wallClock();
+    const int64_t now = Millis::now();
     if (completed && now >= softDeadline) seeker.stop();
     const int mate = mateLimit;
     if (mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate) seeker.stop();
@@ -529,9 +530,9 @@ int64_t UciInterface::bench(Output& out, int depth) {
         Board b;
         b.setPosition(Position::fromText(fen));
         benchTable.clear();
-        const int64_t start = Seeker::wallClock();
+        const int64_t start = Millis::now();
         benchSeeker.search(b, depth, -1, -1);
-        millis += Seeker::wallClock() - start;
+        millis += Millis::now() - start;
         nodes += benchSeeker.getNodes();
     }
     out.println("Total time (ms): " + std::to_string(millis));
