@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/Moves.h"
 #include "core/Perft.h"
 #include "core/Position.h"
+#include "utils/Text.h"
 
 namespace orrendal::bench {
 
@@ -34,12 +36,12 @@ bool takeFull(std::vector<std::string>& args) {
     return full;
 }
 
+// One or two digits.
 bool readDepth(const std::string& text, int& depth) {
-    if (text.empty() || text.size() > 2) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    depth = std::stoi(text);
-    return depth >= 1 && depth < MAX_DEPTH;
+    const std::optional<int32_t> value = text.size() <= 2 ? Text::parseInt(text) : std::nullopt;
+    if (!value || *value < 1 || *value >= MAX_DEPTH) return false;
+    depth = *value;
+    return true;
 }
 
 // Loads the FEN, or prints the reader's message; false when the text is refused.

@@ -1,7 +1,7 @@
 // orrendal-bench search and epd: fixed-depth searches of a position set, and EPD suite runs.
-#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "search/SearchResults.h"
 #include "search/Seeker.h"
 #include "search/Table.h"
+#include "utils/Millis.h"
 #include "utils/Text.h"
 
 namespace orrendal::bench {
@@ -44,14 +45,13 @@ public:
     SearchResults completed;
 };
 
-int64_t nowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
+// The positions of a file, one a line; says so and gives false when the file cannot be read.
 bool readLines(const std::string& fileName, std::vector<std::string>& lines) {
     std::ifstream in(fileName);
-    if (!in) return false;
+    if (!in) {
+        std::printf("cannot read %s\n", fileName.c_str());
+        return false;
+    }
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto first = line.find_first_not_of(" \t");
@@ -61,15 +61,21 @@ bool readLines(const std::string& fileName, std::vector<std::string>& lines) {
     return true;
 }
 
+// Arguments as std::stoll read them, with a sign of either kind.
 bool parseInt(const std::string& text, int64_t& value) {
-    try {
-        std::size_t used = 0;
-        value = std::stoll(text, &used);
-        return used == text.size();
-    } catch (const std::exception&) {
-        return false;
-    }
+    const std::optional<int64_t> v = Text::parseLong(text, true);
+    if (v) value = *v;
+    return v.has_value();
 }
+
+// The searcher of one tool run: a table of the bench's size, stopping at the first mate found.
+struct ToolSearch {
+    Table table{BenchPositions::TABLE_SLOTS};
+    Collector collector;
+    Seeker seeker{collector, table};
+
+    ToolSearch() { seeker.setStopOnMate(true); }
+};
 
 // SAN as written in suites may carry check marks or annotations.
 std::string plainSan(std::string san) {
@@ -106,14 +112,11 @@ int runSearchBench(const std::vector<std::string>& args) {
     if (fileName.empty()) {
         lines.assign(BenchPositions::FENS.begin(), BenchPositions::FENS.end());
     } else if (!readLines(fileName, lines)) {
-        std::printf("cannot read %s\n", fileName.c_str());
         return 1;
     }
 
-    Table table(BenchPositions::TABLE_SLOTS);
-    Collector collector;
-    Seeker seeker(collector, table);
-    seeker.setStopOnMate(true);
+    ToolSearch run;
+    auto& [table, collector, seeker] = run;
     int64_t totalNodes = 0;
     int64_t totalMillis = 0;
     int index = 0;
@@ -128,9 +131,9 @@ int runSearchBench(const std::vector<std::string>& args) {
         }
         table.clear();
         collector.reset();
-        const int64_t start = nowMillis();
+        const int64_t start = Millis::now();
         seeker.search(board, depth, -1, -1);
-        const int64_t millis = nowMillis() - start;
+        const int64_t millis = Millis::now() - start;
         const int64_t nodes = seeker.getNodes();
         totalNodes += nodes;
         totalMillis += millis;
@@ -173,15 +176,10 @@ int runEpd(const std::vector<std::string>& args) {
     }
     if (time < 0 && depth == 0) time = 1000;
     std::vector<std::string> lines;
-    if (!readLines(fileName, lines)) {
-        std::printf("cannot read %s\n", fileName.c_str());
-        return 1;
-    }
+    if (!readLines(fileName, lines)) return 1;
 
-    Table table(BenchPositions::TABLE_SLOTS);
-    Collector collector;
-    Seeker seeker(collector, table);
-    seeker.setStopOnMate(true);
+    ToolSearch run;
+    auto& [table, collector, seeker] = run;
     int solved = 0;
     int total = 0;
     int index = 0;

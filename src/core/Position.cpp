@@ -1,12 +1,13 @@
 #include "core/Position.h"
 
-#include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "core/Board.h"
 #include "core/Castling.h"
 #include "core/Pieces.h"
 #include "core/Scores.h"
+#include "utils/Text.h"
 
 namespace orrendal {
 
@@ -50,36 +51,18 @@ std::vector<std::string> tokenise(const std::string& text) {
     return tokens;
 }
 
-// A decimal integer with an optional sign; false for anything else, overflow included.
+// Numbers in FEN and EPD may carry a sign, plus or minus; anything else, overflow included, is
+// no number.
 bool parseLong(const std::string& text, int64_t& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size()) return false;
-    // Accumulated negatively so that the most negative value fits.
-    int64_t v = 0;
-    const int64_t lowest = std::numeric_limits<int64_t>::min();
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') return false;
-        const int digit = c - '0';
-        if (v < (lowest + digit) / 10) return false;
-        v = v * 10 - digit;
-    }
-    if (!negative) {
-        if (v == lowest) return false;
-        v = -v;
-    }
-    value = v;
-    return true;
+    const std::optional<int64_t> v = Text::parseLong(text, true);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 bool parseInt(const std::string& text, int& value) {
-    int64_t v;
-    if (!parseLong(text, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return false;
-    value = int(v);
-    return true;
+    const std::optional<int32_t> v = Text::parseInt(text, true);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 int intOperand(const std::string& text, const char* error) {
@@ -261,11 +244,9 @@ Position Position::fromText(const std::string& text) {
             p.opcodes |= ACD;
             i += 2;
         } else if (op == "acs") {
-            int64_t seconds;
-            if (!parseLong(operand, seconds) || seconds > std::numeric_limits<int64_t>::max() / 1000 ||
-                seconds < std::numeric_limits<int64_t>::min() / 1000)
-                throw std::invalid_argument("invalid time");
-            p.time = seconds * 1000;
+            const std::optional<int64_t> millis = Text::parseLongSeconds(operand, true);
+            if (!millis) throw std::invalid_argument("invalid time");
+            p.time = *millis;
             p.opcodes |= ACS;
             i += 2;
         } else if (op == "acn") {

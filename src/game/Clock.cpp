@@ -1,19 +1,14 @@
 #include "game/Clock.h"
 
-#include <chrono>
+#include "utils/Millis.h"
 
 namespace orrendal {
 
 namespace {
 
-// Steady rather than system time: a clock adjustment by the host must not charge or refund a player.
 class SteadyClock : public Clock {
 public:
-    int64_t now() const override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    int64_t now() const override { return Millis::now(); }
 };
 
 }  // namespace

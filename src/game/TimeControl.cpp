@@ -1,70 +1,9 @@
 #include "game/TimeControl.h"
 
-#include <limits>
-#include <optional>
-#include <string_view>
-
-#include "game/IncrementalTimeControl.h"
-#include "game/NoTimeControl.h"
-#include "game/PerMoveTimeControl.h"
-#include "game/SandclockTimeControl.h"
-#include "game/SuddenDeathTimeControl.h"
-#include "game/TournamentTimeControl.h"
-#include "utils/Text.h"
+#include <stdexcept>
+#include <string>
 
 namespace orrendal {
-
-namespace {
-
-// An optional minus sign and decimal digits, nothing else; a value beyond 32 bits is no number.
-std::optional<int64_t> readInt(std::string_view text) {
-    if (auto value = Text::parseInt(text)) return *value;
-    return std::nullopt;
-}
-
-// Whole seconds as milliseconds; a count whose milliseconds do not fit the clock is refused.
-std::optional<int32_t> readSeconds(std::string_view text) {
-    auto seconds = readInt(text);
-    if (!seconds) return std::nullopt;
-    int64_t millis = *seconds * 1000;
-    if (millis < std::numeric_limits<int32_t>::min() || millis > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int32_t>(millis);
-}
-
-}  // namespace
-
-std::unique_ptr<TimeControl> TimeControl::createInstance(const std::string& text) {
-    if (text.empty()) throw std::invalid_argument("no valid time control: " + text);
-    if (text == "-") return std::make_unique<NoTimeControl>();
-    std::string_view view(text);
-    if (text[0] == '*') {
-        auto sand = readSeconds(view.substr(1));
-        if (!sand) throw std::invalid_argument("invalid number of seconds for hourglass time control");
-        return std::make_unique<SandclockTimeControl>(*sand);
-    }
-    if (auto slash = text.find('/'); slash != std::string::npos) {
-        auto moves = readInt(view.substr(0, slash));
-        auto time = readSeconds(view.substr(slash + 1));
-        if (!moves || !time) throw std::invalid_argument("invalid tournament time control: " + text);
-        return std::make_unique<TournamentTimeControl>(static_cast<int32_t>(*moves), *time);
-    }
-    if (auto plus = text.find('+'); plus != std::string::npos) {
-        auto time = readSeconds(view.substr(0, plus));
-        auto increase = readSeconds(view.substr(plus + 1));
-        if (!time || !increase) throw std::invalid_argument("invalid incremental time control: " + text);
-        return std::make_unique<IncrementalTimeControl>(*time, *increase);
-    }
-    if (text.find('<') != std::string::npos) {
-        // The number is whatever follows the first character, so only a leading "<" works.
-        auto perMove = readSeconds(view.substr(1));
-        if (!perMove) throw std::invalid_argument("invalid fixed time per move time control: " + text);
-        return std::make_unique<PerMoveTimeControl>(*perMove);
-    }
-    auto limit = readSeconds(view);
-    if (!limit) throw std::invalid_argument("invalid time control: " + text);
-    return std::make_unique<SuddenDeathTimeControl>(*limit);
-}
 
 int TimeControl::checkedSide(int side) {
     if (side != 0 && side != 1) throw std::out_of_range("invalid side " + std::to_string(side));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -17,7 +16,9 @@
 #include "search/BenchPositions.h"
 #include "search/TimeBudget.h"
 #include "utils/InputLines.h"
+#include "utils/Millis.h"
 #include "utils/Output.h"
+#include "utils/Text.h"
 
 namespace orrendal {
 
@@ -53,14 +54,6 @@ std::string join(const std::vector<std::string>& words, size_t from, size_t to) 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-std::optional<int64_t> readInt(const std::string& text) {
-    int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
 }
 
 void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
@@ -152,7 +145,7 @@ bool UciInterface::execute(const std::string& line) {
     } else if (command == "bench" && words.size() <= 2) {
         if (refuseWhileSearching("already searching")) return true;
         const std::optional<int64_t> depth =
-            words.size() == 2 ? readInt(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
+            words.size() == 2 ? Text::parseLong(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
         if (!depth || *depth < 1 || *depth > Seeker::MAX_PLY)
             info("invalid bench depth: " + words[1]);
         else
@@ -211,7 +204,7 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
         info(hasValue ? "invalid value for " + option + ": " + value : "missing value for " + option);
     };
     auto spin = [&](int min, int max) -> std::optional<int> {
-        const std::optional<int64_t> n = hasValue ? readInt(value) : std::nullopt;
+        const std::optional<int64_t> n = hasValue ? Text::parseLong(value) : std::nullopt;
         if (!n || *n < min || *n > max) {
             badValue();
             return std::nullopt;
@@ -308,7 +301,7 @@ std::optional<UciInterface::Limits> UciInterface::readLimits(const std::vector<s
                 info("missing value for go " + word);
                 return std::nullopt;
             }
-            const std::optional<int64_t> n = readInt(words[++i]);
+            const std::optional<int64_t> n = Text::parseLong(words[++i]);
             const bool timeWord = word == "wtime" || word == "btime" || word == "winc" || word == "binc";
             const int64_t least = timeWord ? INT64_MIN : word == "movestogo" || word == "movetime" ? 0 : 1;
             if (!n || *n < least) {
@@ -376,7 +369,7 @@ void UciInterface::go(const std::vector<std::string>& words) {
 
 void UciInterface::startClock(const Limits& limits) {
     const int side = limits.side;
-    const int64_t now = Seeker::wallClock();
+    const int64_t now = Millis::now();
     int64_t soft = NO_DEADLINE;
     int64_t hard = NO_DEADLINE;
     if (limits.time[side] != -1 || limits.inc[side] != 0) {
@@ -421,7 +414,7 @@ void UciInterface::watchDeadline() {
             changed.wait(lock);
             continue;
         }
-        const int64_t now = Seeker::wallClock();
+        const int64_t now = Millis::now();
         if (now >= deadline) {
             seeker.stop();
             return;
@@ -478,7 +471,7 @@ void UciInterface::update(const SearchResults& results) {
         haveBest = true;
     }
     const bool completed = results.isPlyCompleted();
-    const int64_t now = Seeker::wallClock();
+    const int64_t now = Millis::now();
     if (completed && now >= softDeadline) seeker.stop();
     const int mate = mateLimit;
     if (mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate) seeker.stop();
@@ -503,7 +496,7 @@ void UciInterface::update(const SearchResults& results) {
 
 void UciInterface::perft(const std::vector<std::string>& words) {
     if (refuseWhileSearching("already searching")) return;
-    const std::optional<int64_t> depth = words.size() == 3 ? readInt(words[2]) : std::nullopt;
+    const std::optional<int64_t> depth = words.size() == 3 ? Text::parseLong(words[2]) : std::nullopt;
     if (!depth || *depth < 1 || *depth >= Perft::MAX_DEPTH) {
         info("invalid perft depth: " + join(words, 2, words.size()));
         return;
@@ -537,9 +530,9 @@ int64_t UciInterface::bench(Output& out, int depth) {
         Board b;
         b.setPosition(Position::fromText(fen));
         benchTable.clear();
-        const int64_t start = Seeker::wallClock();
+        const int64_t start = Millis::now();
         benchSeeker.search(b, depth, -1, -1);
-        millis += Seeker::wallClock() - start;
+        millis += Millis::now() - start;
         nodes += benchSeeker.getNodes();
     }
     out.println("Total time (ms): " + std::to_string(millis));

@@ -32,7 +32,7 @@ public:
     static constexpr int DEFAULT_MOVE_OVERHEAD = 50;
     static constexpr int MAX_MOVE_OVERHEAD = 5000;
 
-    // name is what "id name" tells, e.g. "Orrendal 0.2.39"; the table starts at hashMegabytes.
+    // name is what "id name" tells (the program gives NAME_AND_VERSION); the table starts at hashMegabytes.
     UciInterface(Output& out, std::string name, int hashMegabytes = DEFAULT_HASH_MB);
     ~UciInterface() override;
     UciInterface(const UciInterface&) = delete;

@@ -8,6 +8,7 @@
 #include "uci/UciInterface.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
+#include "utils/Version.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
         out.print("orrendal-uci: invalid arguments\n\n" + std::string(HELP));
         return 1;
     }
-    UciInterface uci(out, "Orrendal " ORRENDAL_VERSION);
+    UciInterface uci(out, NAME_AND_VERSION);
     uci.run(0);
     std::fflush(stdout);
     return 0;

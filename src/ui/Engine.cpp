@@ -176,12 +176,12 @@ void Engine::setUserType(int type) {
 
 bool Engine::makeUserMove(const std::string& text) {
     if (!isGameInProgress()) {
-        for (auto* u : frontEnds()) u->notifyCannotMoveGameOver(text);
+        notifyAll(&UserInterface::notifyCannotMoveGameOver, text);
         return false;
     }
     // An engine move decided but not yet announced still belongs to the engine's turn.
     if (!force && (getSide() == plays || movesInFlight > 0)) {
-        for (auto* u : frontEnds()) u->notifyNotYourTurn(text);
+        notifyAll(&UserInterface::notifyNotYourTurn, text);
         return false;
     }
     int mv;
@@ -189,7 +189,7 @@ bool Engine::makeUserMove(const std::string& text) {
         Board copy = copyBoard();
         mv = Moves::parse(text, copy);
     } catch (const std::invalid_argument& e) {
-        for (auto* u : frontEnds()) u->notifyIllegalMove(text, e.what());
+        notifyAll(&UserInterface::notifyIllegalMove, text, e.what());
         return false;
     }
     stop(false);
@@ -200,14 +200,14 @@ bool Engine::makeUserMove(const std::string& text) {
         // The clock watcher may have ended the game since the first test.
         if (!game.isInProgress()) {
             lock.unlock();
-            for (auto* u : frontEnds()) u->notifyCannotMoveGameOver(text);
+            notifyAll(&UserInterface::notifyCannotMoveGameOver, text);
             return false;
         }
         try {
             game.makeMove(mv);
         } catch (const std::invalid_argument& e) {
             lock.unlock();
-            for (auto* u : frontEnds()) u->notifyIllegalMove(text, e.what());
+            notifyAll(&UserInterface::notifyIllegalMove, text, e.what());
             return false;
         }
         if (game.isInProgress() && board.state->score < resigns) {
@@ -219,10 +219,10 @@ bool Engine::makeUserMove(const std::string& text) {
     if (over) {
         force = true;
         stop(true);
-        for (auto* u : frontEnds()) u->notifyResult(result);
+        notifyAll(&UserInterface::notifyResult, result);
         return false;
     }
-    for (auto* u : frontEnds()) u->notifyAcceptedUserMove();
+    notifyAll(&UserInterface::notifyAcceptedUserMove);
     if (!force && getSide() == plays) reply(mv);
     return true;
 }
@@ -276,15 +276,22 @@ void Engine::enterForceMode() {
     stop(true);
 }
 
-int Engine::undoPlies(int n) {
+bool Engine::stopBeforeStepping(bool back) {
     {
         std::lock_guard lock(gameMutex);
-        if (!board.canUndoMove()) return 0;
+        const bool possible =
+            back ? board.canUndoMove() : game.getMoveIndex() < static_cast<int>(game.getMoveList().size());
+        if (!possible) return false;
     }
     const bool wasForced = force;
     force = true;
     stop(true);
     force = wasForced;
+    return true;
+}
+
+int Engine::undoPlies(int n) {
+    if (!stopBeforeStepping(true)) return 0;
     int done = 0;
     {
         std::lock_guard lock(gameMutex);
@@ -301,14 +308,7 @@ int Engine::undoPlies(int n) {
 }
 
 int Engine::redoPlies(int n) {
-    {
-        std::lock_guard lock(gameMutex);
-        if (game.getMoveIndex() >= static_cast<int>(game.getMoveList().size())) return 0;
-    }
-    const bool wasForced = force;
-    force = true;
-    stop(true);
-    force = wasForced;
+    if (!stopBeforeStepping(false)) return 0;
     int done = 0;
     {
         std::lock_guard lock(gameMutex);

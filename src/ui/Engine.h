@@ -25,6 +25,7 @@
 #include "search/Seeker.h"
 #include "search/Table.h"
 #include "ui/UserInterface.h"
+#include "utils/Version.h"
 
 namespace orrendal {
 
@@ -35,7 +36,7 @@ namespace orrendal {
 // the board, or under that mutex.
 class Engine : public SearchObserver, public TimeControlListener {
 public:
-    static inline const std::string NAME = "Orrendal 0.2.39";
+    static inline const std::string NAME = NAME_AND_VERSION;
     // Each engine builds its own control from this text, so that no two engines share clocks.
     static inline const std::string DEF_TIME_CONTROL = "600";
 
@@ -160,6 +161,15 @@ private:
     void allocateTime(int32_t& target, int32_t& max) const;
     Board copyBoard() const;
     std::vector<UserInterface*> frontEnds() const;
+    // Sends one notification to every front end on the calling thread; the list is copied under
+    // its lock, which no front end then holds while it prints.
+    template <typename... Params, typename... Args>
+    void notifyAll(void (UserInterface::*notification)(Params...), const Args&... args) const {
+        for (UserInterface* u : frontEnds()) (u->*notification)(args...);
+    }
+    // The prologue of undo and redo: false when there is no move to step over; otherwise a
+    // running search is stopped and its move forgotten, with force held meanwhile.
+    bool stopBeforeStepping(bool back);
     static bool isLegal(int mv, Board& board);
 
     Table& table;

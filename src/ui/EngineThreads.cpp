@@ -1,12 +1,12 @@
 #include <pthread.h>
 
-#include <chrono>
 #include <limits>
 #include <stdexcept>
 
 #include "core/Moves.h"
 #include "core/Scores.h"
 #include "ui/Engine.h"
+#include "utils/Millis.h"
 
 namespace orrendal {
 
@@ -18,11 +18,6 @@ thread_local bool onMoveWorker = false;
 thread_local bool onSearchWorker = false;
 
 constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
-
-int64_t nowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Thread names are limited to 15 characters on Linux.
 void nameThread(const char* name) {
@@ -99,7 +94,7 @@ bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target,
         onSearchWorker = true;
         nameThread(kind == THINKING ? "ThinkThread" : kind == PONDERING ? "PonderThread" : "UserSearchThread");
         if (kind == PONDERING) {
-            startPonderingMillis = nowMillis();
+            startPonderingMillis = Millis::now();
             ponderingHasJustBegun = true;
         }
         try {
@@ -127,7 +122,7 @@ void Engine::startThinking() {
     }
     int32_t target, max;
     allocateTime(target, max);
-    for (auto* u : frontEnds()) u->notifyAllocatedTime(target, max);
+    notifyAll(&UserInterface::notifyAllocatedTime, target, max);
     launchSearch(THINKING, std::make_unique<Board>(copyBoard()), target, max);
 }
 
@@ -148,7 +143,7 @@ bool Engine::ponder() {
         lcpr.reset();
         ponderRootKey = root->state->key;
     }
-    for (auto* u : frontEnds()) u->notifyPonderingOn(text);
+    notifyAll(&UserInterface::notifyPonderingOn, text);
     if (!launchSearch(PONDERING, std::move(root), NO_LIMIT, NO_LIMIT)) return false;
     while (!ponderingHasJustBegun) std::this_thread::yield();
     return true;
@@ -201,9 +196,7 @@ void Engine::update(const SearchResults& results) {
     if (closing) return;
     const int s = state;
     if (s == THINKING) {
-        if (post) {
-            for (auto* u : frontEnds()) u->notifySearchResults(results);
-        }
+        if (post) notifyAll(&UserInterface::notifySearchResults, results);
         if (results.isPlyCompleted()) {
             std::lock_guard lock(gameMutex);
             lcsr = results;
@@ -214,17 +207,13 @@ void Engine::update(const SearchResults& results) {
             lcpr = results;
         }
     } else if (s == SEARCHING) {
-        if (post) {
-            for (auto* u : frontEnds()) u->notifySearchResults(results);
-        }
+        if (post) notifyAll(&UserInterface::notifySearchResults, results);
     }
 }
 
 void Engine::finished() {
     const int s = state;
-    if (s == SEARCHING) {
-        for (auto* u : frontEnds()) u->notifyFinishedUserSearch();
-    }
+    if (s == SEARCHING) notifyAll(&UserInterface::notifyFinishedUserSearch);
     if (s != THINKING) return;
     // Read before the flags: a forgetting stop bumps the generation after setting its flag, so
     // either the flag is seen here or the worker sees the new generation.
@@ -251,7 +240,7 @@ void Engine::finished() {
 void Engine::reply(int userMove) {
     if (ponderOn) {
         const int64_t started = startPonderingMillis;
-        const int64_t pondered = started != 0 ? nowMillis() - started : 0;
+        const int64_t pondered = started != 0 ? Millis::now() - started : 0;
         int32_t target, max;
         allocateTime(target, max);
         const uint64_t generation = moveGeneration;
@@ -340,10 +329,8 @@ void Engine::makeEngineMove(int mv, uint64_t generation, std::optional<int> scor
         if (ponderOn) ponder();
         land();
     }
-    for (auto* u : frontEnds()) u->notifyEngineMove(san, an);
-    if (over || resigned) {
-        for (auto* u : frontEnds()) u->notifyResult(result);
-    }
+    notifyAll(&UserInterface::notifyEngineMove, san, an);
+    if (over || resigned) notifyAll(&UserInterface::notifyResult, result);
 }
 
 void Engine::timeout() {
@@ -360,7 +347,7 @@ void Engine::timeout() {
                              std::string(side == WHITE ? "white" : "black") + " forfeits time");
         result = game.getResult();
     }
-    for (auto* u : frontEnds()) u->notifyResult(result);
+    notifyAll(&UserInterface::notifyResult, result);
 }
 
 }  // namespace orrendal

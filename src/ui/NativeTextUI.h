@@ -52,11 +52,63 @@ public:
     bool isShowAlloc() const { return showAlloc.load(); }
 
 private:
+    struct Command;
+    static const Command COMMANDS[];
+
     bool runCommand(const std::string& line);
     void commonEnding();
     void resizeTable(const std::string& argument);
-    void undoCommand(const std::string& line, int index, bool fullMoves);
-    void redoCommand(const std::string& line, int index);
+    static std::optional<int32_t> moveCount(std::string_view argument);
+    bool toggle(std::atomic<bool>& flag, std::string_view label);
+    // A toggle reports its new value as "on" or "off".
+    bool reportToggle(std::string_view label, bool on);
+
+    // The rows of the command table: each gets its argument (empty when the line has none) and
+    // says whether the common ending follows.
+    bool notInDemoCommand(std::string_view);
+    bool emptyLineCommand(std::string_view);
+    bool tableStatsCommand(std::string_view);
+    bool statsCommand(std::string_view);
+    bool movesCommand(std::string_view);
+    bool demoCommand(std::string_view);
+    bool boardCommand(std::string_view);
+    bool ansiCommand(std::string_view);
+    bool clearTableCommand(std::string_view);
+    bool pgnCommand(std::string_view);
+    bool helpCommand(std::string_view);
+    bool timeControlCommand(std::string_view argument);
+    bool resignCommand(std::string_view argument);
+    bool engineCommand(std::string_view argument);
+    bool showTimeCommand(std::string_view);
+    bool newCommand(std::string_view);
+    bool maxDepthCommand(std::string_view argument);
+    bool stopOnMateCommand(std::string_view);
+    bool maxTimeCommand(std::string_view argument);
+    bool targetTimeCommand(std::string_view argument);
+    bool infoCommand(std::string_view);
+    bool playOtherCommand(std::string_view);
+    bool ponderCommand(std::string_view);
+    bool postCommand(std::string_view argument);
+    bool hintCommand(std::string_view);
+    bool showAllocCommand(std::string_view);
+    bool showPonderCommand(std::string_view);
+    bool searchCommand(std::string_view);
+    bool setBoardCommand(std::string_view argument);
+    bool flipCommand(std::string_view);
+    bool tableCommand(std::string_view argument);
+    bool forceCommand(std::string_view);
+    bool goCommand(std::string_view);
+    bool nameCommand(std::string_view argument);
+    bool moveNowCommand(std::string_view);
+    bool stopSearchCommand(std::string_view);
+    bool roundCommand(std::string_view argument);
+    bool eventCommand(std::string_view argument);
+    bool siteCommand(std::string_view argument);
+    bool undoCommand(std::string_view argument);
+    bool removeCommand(std::string_view argument);
+    bool redoCommand(std::string_view argument);
+    bool nullCommand(std::string_view);
+    bool futileCommand(std::string_view);
     std::optional<SearchResults> takeLcsr() const;
     // Joins texts in one allocation; also keeps GCC 12 from misreading "literal" + temporary.
     static std::string cat(std::initializer_list<std::string_view> parts);

@@ -22,26 +22,8 @@ std::string onOff(bool value) { return value ? "on" : "off"; }
 
 std::string trueFalse(bool value) { return value ? "true" : "false"; }
 
-bool startsWith(const std::string& line, std::string_view word) {
-    return line.size() >= word.size() && line.compare(0, word.size(), word) == 0;
-}
-
-// The argument of a prefix command starts at a fixed index; a line that ends before it has none.
-std::optional<int32_t> intArgument(const std::string& line, size_t index) {
-    if (line.size() <= index) return std::nullopt;
-    return Text::parseInt(std::string_view(line).substr(index));
-}
-
-// Seconds typed by the user become milliseconds; a product beyond the int range is no time.
-std::optional<int32_t> secondsArgument(const std::string& line, size_t index) {
-    auto seconds = intArgument(line, index);
-    if (!seconds) return std::nullopt;
-    int64_t millis = int64_t{*seconds} * 1000;
-    if (millis > std::numeric_limits<int32_t>::max() || millis < std::numeric_limits<int32_t>::min()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(millis);
-}
+// A word of the command language must equal the whole line, or only begin it.
+enum Match { EXACT, PREFIX };
 
 struct HelpRow {
     const char* syntax;
@@ -144,277 +126,450 @@ void NativeTextUI::commonEnding() {
     }
 }
 
+// The command language, in the order lines are tested against it ("quit" comes first, in
+// processCommand, since demo mode takes it too): the first row whose word equals the line
+// (exact) or begins it (prefix) runs. A prefix command's argument starts `gap` characters after
+// its word: the separator is skipped unexamined, except in "u " and "r ", whose words carry
+// their blank.
+struct NativeTextUI::Command {
+    std::array<const char*, 3> words;
+    Match match;
+    size_t gap;
+    bool (NativeTextUI::*run)(std::string_view argument);
+};
+
+const NativeTextUI::Command NativeTextUI::COMMANDS[] = {
+    {{"#"}, EXACT, 0, &NativeTextUI::notInDemoCommand},
+    {{""}, EXACT, 0, &NativeTextUI::emptyLineCommand},
+    {{"tablestats", "ts"}, EXACT, 0, &NativeTextUI::tableStatsCommand},
+    {{"stats"}, EXACT, 0, &NativeTextUI::statsCommand},
+    {{"moves"}, EXACT, 0, &NativeTextUI::movesCommand},
+    {{"demo"}, EXACT, 0, &NativeTextUI::demoCommand},
+    {{"board", "bd", "b"}, EXACT, 0, &NativeTextUI::boardCommand},
+    {{"ansi"}, EXACT, 0, &NativeTextUI::ansiCommand},
+    {{"cleartable", "clear"}, EXACT, 0, &NativeTextUI::clearTableCommand},
+    {{"pgn"}, EXACT, 0, &NativeTextUI::pgnCommand},
+    {{"help", "h"}, EXACT, 0, &NativeTextUI::helpCommand},
+    {{"tc"}, PREFIX, 1, &NativeTextUI::timeControlCommand},
+    {{"resign"}, PREFIX, 1, &NativeTextUI::resignCommand},
+    {{"engine"}, PREFIX, 1, &NativeTextUI::engineCommand},
+    {{"showtime"}, EXACT, 0, &NativeTextUI::showTimeCommand},
+    {{"new"}, EXACT, 0, &NativeTextUI::newCommand},
+    {{"maxdepth", "sd"}, PREFIX, 1, &NativeTextUI::maxDepthCommand},
+    {{"stoponmate"}, EXACT, 0, &NativeTextUI::stopOnMateCommand},
+    {{"maxtime", "st"}, PREFIX, 1, &NativeTextUI::maxTimeCommand},
+    {{"targettime", "tt"}, PREFIX, 1, &NativeTextUI::targetTimeCommand},
+    {{"info"}, EXACT, 0, &NativeTextUI::infoCommand},
+    {{"playother"}, EXACT, 0, &NativeTextUI::playOtherCommand},
+    {{"ponder"}, EXACT, 0, &NativeTextUI::ponderCommand},
+    {{"post"}, PREFIX, 1, &NativeTextUI::postCommand},
+    {{"hint"}, EXACT, 0, &NativeTextUI::hintCommand},
+    {{"showalloc"}, EXACT, 0, &NativeTextUI::showAllocCommand},
+    {{"showponder"}, EXACT, 0, &NativeTextUI::showPonderCommand},
+    {{"search", "s"}, EXACT, 0, &NativeTextUI::searchCommand},
+    {{"setboard", "fen"}, PREFIX, 1, &NativeTextUI::setBoardCommand},
+    {{"flip"}, EXACT, 0, &NativeTextUI::flipCommand},
+    {{"table"}, PREFIX, 1, &NativeTextUI::tableCommand},
+    {{"force"}, EXACT, 0, &NativeTextUI::forceCommand},
+    {{"go"}, EXACT, 0, &NativeTextUI::goCommand},
+    {{"name"}, PREFIX, 1, &NativeTextUI::nameCommand},
+    {{"?"}, EXACT, 0, &NativeTextUI::moveNowCommand},
+    {{"!"}, EXACT, 0, &NativeTextUI::stopSearchCommand},
+    {{"round"}, PREFIX, 1, &NativeTextUI::roundCommand},
+    {{"event"}, PREFIX, 1, &NativeTextUI::eventCommand},
+    {{"site"}, PREFIX, 1, &NativeTextUI::siteCommand},
+    {{"undo"}, PREFIX, 1, &NativeTextUI::undoCommand},
+    {{"u "}, PREFIX, 0, &NativeTextUI::undoCommand},
+    {{"remove"}, PREFIX, 1, &NativeTextUI::removeCommand},
+    {{"redo"}, PREFIX, 1, &NativeTextUI::redoCommand},
+    {{"r "}, PREFIX, 0, &NativeTextUI::redoCommand},
+    {{"null"}, EXACT, 0, &NativeTextUI::nullCommand},
+    {{"futile"}, EXACT, 0, &NativeTextUI::futileCommand},
+};
+
 // Runs one command; false when the command has written its own ending (or must have none).
 bool NativeTextUI::runCommand(const std::string& line) {
-    if (line == "#") {
-        out.println("not in demo mode");
-    } else if (line.empty()) {
-        prompt();
-        return false;
-    } else if (line == "tablestats" || line == "ts") {
-        out.println(engine.getTableString());
-    } else if (line == "stats") {
-        out.println(engine.getSeekerString());
-    } else if (line == "moves") {
-        out.println(engine.getLegalMovesString());
-    } else if (line == "demo") {
-        ponderBeforeDemo.store(engine.getPonder());
-        engine.setPonder(false);
-        demo.store(true);
-        if (engine.go()) return false;
-        demo.store(false);
-        engine.setPonder(ponderBeforeDemo.load());
-        out.println("game has already ended");
-    } else if (line == "board" || line == "bd" || line == "b") {
-        out.print(cat({"\n", engine.getBoardString()}));
-    } else if (line == "ansi") {
-        bool on = !Text::USE_ANSI.load();
-        Text::USE_ANSI.store(on);
-        out.println(cat({"ANSI sequences: ", onOff(on)}));
-    } else if (line == "cleartable" || line == "clear") {
-        if (engine.getForce()) {
-            engine.clearTable();
-            out.println("table cleared");
-        } else {
-            out.println("only allowed in force mode");
+    for (const Command& command : COMMANDS) {
+        for (const char* word : command.words) {
+            if (word == nullptr) break;
+            const std::string_view text(word);
+            if (command.match == EXACT ? line != text : !line.starts_with(text)) continue;
+            // The line is trimmed, so an argument never ends in a blank: empty means none.
+            const size_t start = text.size() + command.gap;
+            return (this->*command.run)(line.size() > start ? std::string_view(line).substr(start) : "");
         }
-    } else if (line == "pgn") {
-        out.println(cat({"\n", engine.getGameDesc()}));
-    } else if (line == "help" || line == "h") {
-        showHelp();
-    } else if (startsWith(line, "tc")) {
-        if (line.size() < 4) {
-            showTimeControl();
-        } else {
-            setTimeControl(line.substr(3));
-        }
-    } else if (startsWith(line, "resign")) {
-        auto value = intArgument(line, 7);
-        if (value) {
-            engine.setResigns(*value);
-            out.println(cat({"set resign to ", std::to_string(engine.getResigns())}));
-        } else {
-            out.println("invalid resign value given");
-        }
-    } else if (startsWith(line, "engine")) {
-        if (line.size() < 8) {
-            out.println("you must specify a side for the engine");
-        } else {
-            setEngineToPlay(line.substr(7));
-        }
-    } else if (line == "showtime") {
-        bool on = !showTime.load();
-        showTime.store(on);
-        out.println(cat({"showing time:", onOff(on)}));
-    } else if (line == "new") {
-        engine.newGame();
-        out.print(cat({"\n", engine.getBoardString()}));
-    } else if (startsWith(line, "maxdepth") || startsWith(line, "sd")) {
-        auto depth = intArgument(line, line[0] == 's' ? 3 : 9);
-        if (depth) {
-            engine.setMaxDepth(*depth);
-            out.println(cat({"maximum depth set to ", std::to_string(engine.getMaxDepth())}));
-        } else {
-            out.println("invalid depth given");
-        }
-    } else if (line == "stoponmate") {
-        bool on = !engine.getStopOnMate();
-        engine.setStopOnMate(on);
-        out.println(cat({"stop on mate: ", onOff(on)}));
-    } else if (startsWith(line, "maxtime") || startsWith(line, "st")) {
-        size_t index = line[0] == 's' ? 3 : 8;
-        auto millis = secondsArgument(line, index);
-        if (millis) {
-            engine.setMaxTime(*millis);
-            out.println(cat({"maximum time set to ", std::to_string(*millis / 1000), " s"}));
-        } else {
-            out.println("invalid time given");
-        }
-    } else if (startsWith(line, "targettime") || startsWith(line, "tt")) {
-        size_t index = line[1] == 't' ? 3 : 11;
-        auto millis = secondsArgument(line, index);
-        if (millis) {
-            engine.setTargetTime(*millis);
-            out.println(cat({"target time set to ", std::to_string(*millis / 1000), " s"}));
-        } else {
-            out.println("invalid time given");
-        }
-    } else if (line == "info") {
-        out.println(cat({"force mode:   ", trueFalse(engine.getForce())}));
-        out.println(cat({"idle:         ", trueFalse(engine.isIdle())}));
-        out.println(cat({"playing:      ", trueFalse(engine.isPlaying())}));
-        out.println(cat({"pondering:    ", trueFalse(engine.isPondering())}));
-        out.println(cat({"searching:    ", trueFalse(engine.isSearching())}));
-        out.println(cat({"thinking:     ", trueFalse(engine.isThinking())}));
-        out.println(cat({"user's turn:  ", trueFalse(engine.isUsersTurn())}));
-    } else if (line == "playother") {
-        if (!engine.playOther()) out.println("cannot be applied at the moment");
-    } else if (line == "ponder") {
-        engine.setPonder(!engine.getPonder());
-        out.println(cat({"pondering: ", onOff(engine.getPonder())}));
-    } else if (startsWith(line, "post")) {
-        if (line.size() < 6) {
-            bool on = !engine.getPost();
-            engine.setPost(on);
-            out.println(cat({"show thinking: ", onOff(on)}));
-        } else {
-            auto seconds = intArgument(line, 5);
-            if (seconds) {
-                postSeconds.store(*seconds);
-                engine.setPost(true);
-                out.println(cat({"show thinking: on (delayed ", std::to_string(*seconds), "s)"}));
-            } else {
-                out.println("invalid number of seconds");
-            }
-        }
-    } else if (line == "hint") {
-        auto hint = engine.getHint();
-        if (hint) {
-            out.println(cat({"my hint is ", Text::toBold(*hint)}));
-        } else {
-            out.println("no hint available");
-        }
-    } else if (line == "showalloc") {
-        bool on = !showAlloc.load();
-        showAlloc.store(on);
-        out.println(cat({"show allocated time: ", onOff(on)}));
-    } else if (line == "showponder") {
-        bool on = !showPonder.load();
-        showPonder.store(on);
-        out.println(cat({"show pondering info: ", onOff(on)}));
-    } else if (line == "search" || line == "s") {
-        engine.enterForceMode();
-        {
-            std::lock_guard<std::mutex> lock(lcsrMutex);
-            lcsr.reset();
-        }
-        causedOutput.store(false);
-        out.println();
-        engine.search();
-        return false;
-    } else if (startsWith(line, "setboard") || startsWith(line, "fen")) {
-        size_t index = line[0] == 'f' ? 4 : 9;
-        try {
-            // A missing position is handed on as empty text, so the reader names the fault.
-            engine.setPosition(line.size() > index ? line.substr(index) : std::string());
-            out.print(cat({"\n", engine.getBoardString()}));
-        } catch (const std::exception& e) {
-            out.println(cat({"cannot setup position: ", e.what()}));
-        }
-    } else if (line == "flip") {
-        engine.flipBoard();
-        out.print(cat({"\n", engine.getBoardString()}));
-    } else if (startsWith(line, "table")) {
-        if (line.size() < 7) {
-            out.println("you must specify a table size in slots");
-        } else {
-            resizeTable(line.substr(6));
-        }
-    } else if (line == "force") {
-        engine.enterForceMode();
-        out.println("entered force mode");
-    } else if (line == "go") {
-        if (engine.go()) {
-            out.println();
-            return false;
-        }
-        out.println("cannot be applied at the moment");
-    } else if (startsWith(line, "name")) {
-        if (line.size() < 6) {
-            out.println("you have not given the user any name");
-        } else if (engine.isUsersTurn()) {
-            engine.setUserName(line.substr(5));
-            out.println(cat({"\n", engine.getGameDesc()}));
-        } else {
-            out.println("you may not set name of the engine");
-        }
-    } else if (line == "?") {
-        if (engine.moveNow()) return false;
-        out.println("engine is not thinking ?!");
-    } else if (line == "!") {
-        // A user search that ends on its own meanwhile still brings its own prompt.
-        if (engine.isSearching()) {
-            engine.stopSearching();
-            return false;
-        }
-        out.println("engine is not doing a user search ?!");
-    } else if (startsWith(line, "round")) {
-        try {
-            if (line.size() <= 6) throw std::invalid_argument("no round given");
-            engine.setRound(line.substr(6));
-            out.println(cat({"\n", engine.getGameDesc()}));
-        } catch (const std::exception&) {
-            out.println("no round given/round invalid");
-        }
-    } else if (startsWith(line, "event")) {
-        if (line.size() <= 6) {
-            out.println("no event given");
-        } else {
-            engine.setEvent(line.substr(6));
-            out.println(cat({"\n", engine.getGameDesc()}));
-        }
-    } else if (startsWith(line, "site")) {
-        if (line.size() <= 5) {
-            out.println("no site given");
-        } else {
-            engine.setSite(line.substr(5));
-            out.println(cat({"\n", engine.getGameDesc()}));
-        }
-    } else if (startsWith(line, "undo") || startsWith(line, "u ")) {
-        undoCommand(line, line[1] == ' ' ? 2 : 5, false);
-    } else if (startsWith(line, "remove")) {
-        undoCommand(line, 7, true);
-    } else if (startsWith(line, "redo") || startsWith(line, "r ")) {
-        redoCommand(line, line[1] == ' ' ? 2 : 5);
-    } else if (line == "null") {
-        bool on = !engine.getDoNull();
-        engine.setDoNull(on);
-        out.println(cat({"null move pruning: ", onOff(on)}));
-    } else if (line == "futile") {
-        bool on = !engine.getDoFutile();
-        engine.setDoFutile(on);
-        out.println(cat({"futiliy pruning: ", onOff(on)}));
-    } else if (Moves::looksLikeAMove(line)) {
+    }
+    if (Moves::looksLikeAMove(line)) {
         // An accepted move that hands the turn to the engine is answered by the engine's move,
         // whose display brings the prompt back; checking the engine's state instead would race
         // the worker that is about to set it.
         bool accepted = engine.makeUserMove(line);
-        if (accepted && !engine.getForce() && engine.isPlaying()) return false;
+        return !(accepted && !engine.getForce() && engine.isPlaying());
+    }
+    out.println(cat({"unknown command: ", line}));
+    return true;
+}
+
+bool NativeTextUI::toggle(std::atomic<bool>& flag, std::string_view label) {
+    const bool on = !flag.load();
+    flag.store(on);
+    return reportToggle(label, on);
+}
+
+bool NativeTextUI::reportToggle(std::string_view label, bool on) {
+    out.println(cat({label, onOff(on)}));
+    return true;
+}
+
+bool NativeTextUI::notInDemoCommand(std::string_view) {
+    out.println("not in demo mode");
+    return true;
+}
+
+bool NativeTextUI::emptyLineCommand(std::string_view) {
+    prompt();
+    return false;
+}
+
+bool NativeTextUI::tableStatsCommand(std::string_view) {
+    out.println(engine.getTableString());
+    return true;
+}
+
+bool NativeTextUI::statsCommand(std::string_view) {
+    out.println(engine.getSeekerString());
+    return true;
+}
+
+bool NativeTextUI::movesCommand(std::string_view) {
+    out.println(engine.getLegalMovesString());
+    return true;
+}
+
+bool NativeTextUI::demoCommand(std::string_view) {
+    ponderBeforeDemo.store(engine.getPonder());
+    engine.setPonder(false);
+    demo.store(true);
+    if (engine.go()) return false;
+    demo.store(false);
+    engine.setPonder(ponderBeforeDemo.load());
+    out.println("game has already ended");
+    return true;
+}
+
+bool NativeTextUI::boardCommand(std::string_view) {
+    out.print(cat({"\n", engine.getBoardString()}));
+    return true;
+}
+
+bool NativeTextUI::ansiCommand(std::string_view) { return toggle(Text::USE_ANSI, "ANSI sequences: "); }
+
+bool NativeTextUI::clearTableCommand(std::string_view) {
+    if (engine.getForce()) {
+        engine.clearTable();
+        out.println("table cleared");
     } else {
-        out.println(cat({"unknown command: ", line}));
+        out.println("only allowed in force mode");
     }
     return true;
 }
 
-void NativeTextUI::undoCommand(const std::string& line, int index, bool fullMoves) {
-    std::optional<int32_t> count = 1;
-    bool shortForm = index == 2;
-    if (shortForm || static_cast<int>(line.size()) > index) count = intArgument(line, index);
-    if (!count || *count < 1) {
-        out.println(fullMoves ? "invalid move count" : "invalid half move count");
-        return;
-    }
-    if (fullMoves) {
-        int64_t plies = std::min<int64_t>(int64_t{*count} * 2, std::numeric_limits<int32_t>::max());
-        int n = engine.undoPlies(static_cast<int32_t>(plies));
-        out.println(cat({"undone ", std::to_string(n / 2), " full moves:\n"}));
-    } else {
-        int n = engine.undoPlies(*count);
-        out.println(cat({"undone ", std::to_string(n), " half moves:\n"}));
-    }
-    out.println(engine.getBoardString());
+bool NativeTextUI::pgnCommand(std::string_view) {
+    out.println(cat({"\n", engine.getGameDesc()}));
+    return true;
 }
 
-void NativeTextUI::redoCommand(const std::string& line, int index) {
-    std::optional<int32_t> count = 1;
-    if (index == 2 || static_cast<int>(line.size()) > index) count = intArgument(line, index);
-    if (!count || *count < 1) {
+bool NativeTextUI::helpCommand(std::string_view) {
+    showHelp();
+    return true;
+}
+
+bool NativeTextUI::timeControlCommand(std::string_view argument) {
+    if (argument.empty()) {
+        showTimeControl();
+    } else {
+        setTimeControl(std::string(argument));
+    }
+    return true;
+}
+
+bool NativeTextUI::resignCommand(std::string_view argument) {
+    if (auto value = Text::parseInt(argument)) {
+        engine.setResigns(*value);
+        out.println(cat({"set resign to ", std::to_string(engine.getResigns())}));
+    } else {
+        out.println("invalid resign value given");
+    }
+    return true;
+}
+
+bool NativeTextUI::engineCommand(std::string_view argument) {
+    if (argument.empty()) {
+        out.println("you must specify a side for the engine");
+    } else {
+        setEngineToPlay(std::string(argument));
+    }
+    return true;
+}
+
+bool NativeTextUI::showTimeCommand(std::string_view) { return toggle(showTime, "showing time:"); }
+
+bool NativeTextUI::newCommand(std::string_view) {
+    engine.newGame();
+    out.print(cat({"\n", engine.getBoardString()}));
+    return true;
+}
+
+bool NativeTextUI::maxDepthCommand(std::string_view argument) {
+    if (auto depth = Text::parseInt(argument)) {
+        engine.setMaxDepth(*depth);
+        out.println(cat({"maximum depth set to ", std::to_string(engine.getMaxDepth())}));
+    } else {
+        out.println("invalid depth given");
+    }
+    return true;
+}
+
+bool NativeTextUI::stopOnMateCommand(std::string_view) {
+    engine.setStopOnMate(!engine.getStopOnMate());
+    return reportToggle("stop on mate: ", engine.getStopOnMate());
+}
+
+bool NativeTextUI::maxTimeCommand(std::string_view argument) {
+    if (auto millis = Text::parseSeconds(argument)) {
+        engine.setMaxTime(*millis);
+        out.println(cat({"maximum time set to ", std::to_string(*millis / 1000), " s"}));
+    } else {
+        out.println("invalid time given");
+    }
+    return true;
+}
+
+bool NativeTextUI::targetTimeCommand(std::string_view argument) {
+    if (auto millis = Text::parseSeconds(argument)) {
+        engine.setTargetTime(*millis);
+        out.println(cat({"target time set to ", std::to_string(*millis / 1000), " s"}));
+    } else {
+        out.println("invalid time given");
+    }
+    return true;
+}
+
+bool NativeTextUI::infoCommand(std::string_view) {
+    out.println(cat({"force mode:   ", trueFalse(engine.getForce())}));
+    out.println(cat({"idle:         ", trueFalse(engine.isIdle())}));
+    out.println(cat({"playing:      ", trueFalse(engine.isPlaying())}));
+    out.println(cat({"pondering:    ", trueFalse(engine.isPondering())}));
+    out.println(cat({"searching:    ", trueFalse(engine.isSearching())}));
+    out.println(cat({"thinking:     ", trueFalse(engine.isThinking())}));
+    out.println(cat({"user's turn:  ", trueFalse(engine.isUsersTurn())}));
+    return true;
+}
+
+bool NativeTextUI::playOtherCommand(std::string_view) {
+    if (!engine.playOther()) out.println("cannot be applied at the moment");
+    return true;
+}
+
+bool NativeTextUI::ponderCommand(std::string_view) {
+    engine.setPonder(!engine.getPonder());
+    // What the engine holds afterwards: it may refuse to ponder.
+    return reportToggle("pondering: ", engine.getPonder());
+}
+
+bool NativeTextUI::postCommand(std::string_view argument) {
+    if (argument.empty()) {
+        const bool on = !engine.getPost();
+        engine.setPost(on);
+        reportToggle("show thinking: ", on);
+    } else if (auto seconds = Text::parseInt(argument)) {
+        postSeconds.store(*seconds);
+        engine.setPost(true);
+        out.println(cat({"show thinking: on (delayed ", std::to_string(*seconds), "s)"}));
+    } else {
+        out.println("invalid number of seconds");
+    }
+    return true;
+}
+
+bool NativeTextUI::hintCommand(std::string_view) {
+    if (auto hint = engine.getHint()) {
+        out.println(cat({"my hint is ", Text::toBold(*hint)}));
+    } else {
+        out.println("no hint available");
+    }
+    return true;
+}
+
+bool NativeTextUI::showAllocCommand(std::string_view) { return toggle(showAlloc, "show allocated time: "); }
+
+bool NativeTextUI::showPonderCommand(std::string_view) { return toggle(showPonder, "show pondering info: "); }
+
+bool NativeTextUI::searchCommand(std::string_view) {
+    engine.enterForceMode();
+    {
+        std::lock_guard<std::mutex> lock(lcsrMutex);
+        lcsr.reset();
+    }
+    causedOutput.store(false);
+    out.println();
+    engine.search();
+    return false;
+}
+
+bool NativeTextUI::setBoardCommand(std::string_view argument) {
+    try {
+        // A missing position is handed on as empty text, so the reader names the fault.
+        engine.setPosition(std::string(argument));
+        out.print(cat({"\n", engine.getBoardString()}));
+    } catch (const std::exception& e) {
+        out.println(cat({"cannot setup position: ", e.what()}));
+    }
+    return true;
+}
+
+bool NativeTextUI::flipCommand(std::string_view) {
+    engine.flipBoard();
+    out.print(cat({"\n", engine.getBoardString()}));
+    return true;
+}
+
+bool NativeTextUI::tableCommand(std::string_view argument) {
+    if (argument.empty()) {
+        out.println("you must specify a table size in slots");
+    } else {
+        resizeTable(std::string(argument));
+    }
+    return true;
+}
+
+bool NativeTextUI::forceCommand(std::string_view) {
+    engine.enterForceMode();
+    out.println("entered force mode");
+    return true;
+}
+
+bool NativeTextUI::goCommand(std::string_view) {
+    if (engine.go()) {
+        out.println();
+        return false;
+    }
+    out.println("cannot be applied at the moment");
+    return true;
+}
+
+bool NativeTextUI::nameCommand(std::string_view argument) {
+    if (argument.empty()) {
+        out.println("you have not given the user any name");
+    } else if (engine.isUsersTurn()) {
+        engine.setUserName(std::string(argument));
+        out.println(cat({"\n", engine.getGameDesc()}));
+    } else {
+        out.println("you may not set name of the engine");
+    }
+    return true;
+}
+
+bool NativeTextUI::moveNowCommand(std::string_view) {
+    if (engine.moveNow()) return false;
+    out.println("engine is not thinking ?!");
+    return true;
+}
+
+bool NativeTextUI::stopSearchCommand(std::string_view) {
+    // A user search that ends on its own meanwhile still brings its own prompt.
+    if (engine.isSearching()) {
+        engine.stopSearching();
+        return false;
+    }
+    out.println("engine is not doing a user search ?!");
+    return true;
+}
+
+bool NativeTextUI::roundCommand(std::string_view argument) {
+    try {
+        if (argument.empty()) throw std::invalid_argument("no round given");
+        engine.setRound(std::string(argument));
+        out.println(cat({"\n", engine.getGameDesc()}));
+    } catch (const std::exception&) {
+        out.println("no round given/round invalid");
+    }
+    return true;
+}
+
+bool NativeTextUI::eventCommand(std::string_view argument) {
+    if (argument.empty()) {
+        out.println("no event given");
+    } else {
+        engine.setEvent(std::string(argument));
+        out.println(cat({"\n", engine.getGameDesc()}));
+    }
+    return true;
+}
+
+bool NativeTextUI::siteCommand(std::string_view argument) {
+    if (argument.empty()) {
+        out.println("no site given");
+    } else {
+        engine.setSite(std::string(argument));
+        out.println(cat({"\n", engine.getGameDesc()}));
+    }
+    return true;
+}
+
+bool NativeTextUI::nullCommand(std::string_view) {
+    engine.setDoNull(!engine.getDoNull());
+    return reportToggle("null move pruning: ", engine.getDoNull());
+}
+
+bool NativeTextUI::futileCommand(std::string_view) {
+    engine.setDoFutile(!engine.getDoFutile());
+    return reportToggle("futiliy pruning: ", engine.getDoFutile());
+}
+
+// A count of moves to take back or forward: one when none is given.
+std::optional<int32_t> NativeTextUI::moveCount(std::string_view argument) {
+    if (argument.empty()) return 1;
+    auto count = Text::parseInt(argument);
+    if (!count || *count < 1) return std::nullopt;
+    return count;
+}
+
+bool NativeTextUI::undoCommand(std::string_view argument) {
+    auto count = moveCount(argument);
+    if (!count) {
         out.println("invalid half move count");
-        return;
+        return true;
+    }
+    int n = engine.undoPlies(*count);
+    out.println(cat({"undone ", std::to_string(n), " half moves:\n"}));
+    out.println(engine.getBoardString());
+    return true;
+}
+
+bool NativeTextUI::removeCommand(std::string_view argument) {
+    auto count = moveCount(argument);
+    if (!count) {
+        out.println("invalid move count");
+        return true;
+    }
+    int64_t plies = std::min<int64_t>(int64_t{*count} * 2, std::numeric_limits<int32_t>::max());
+    int n = engine.undoPlies(static_cast<int32_t>(plies));
+    out.println(cat({"undone ", std::to_string(n / 2), " full moves:\n"}));
+    out.println(engine.getBoardString());
+    return true;
+}
+
+bool NativeTextUI::redoCommand(std::string_view argument) {
+    auto count = moveCount(argument);
+    if (!count) {
+        out.println("invalid half move count");
+        return true;
     }
     int n = engine.redoPlies(*count);
     out.println(cat({"redone ", std::to_string(n), " half moves:\n"}));
     out.println(engine.getBoardString());
+    return true;
 }
 
 void NativeTextUI::resizeTable(const std::string& argument) {

@@ -7,6 +7,7 @@
 #include "ui/Orrendal.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
+#include "utils/Version.h"
 
 namespace orrendal {
 
@@ -19,7 +20,7 @@ const char* colourName(int side) { return side == 0 ? "white" : "black"; }
 void NativeTextUI::intro() {
     // The banner is built before "-a" is read; rebuilt here so that a terminal without ANSI
     // support never sees the escape sequences.
-    out.println(Text::USE_ANSI.load() ? Orrendal::HEADER : "Orrendal 0.2.39\n");
+    out.println(Text::USE_ANSI.load() ? Orrendal::HEADER : std::string(NAME_AND_VERSION) + "\n");
     out.print(cat({"table: ", Text::chunk(engine.getTableSizeInSlots()), " slots "}));
     out.println(cat({"(", Text::toSuffix(engine.getTableSizeInBytes(), 1024, 10), "B) "}));
     out.println();

@@ -10,11 +10,12 @@
 
 #include "utils/Output.h"
 #include "utils/Text.h"
+#include "utils/Version.h"
 
 namespace orrendal {
 
 // Built before any option is read, so "-a" never takes the bold off the banner.
-const std::string Orrendal::HEADER = Text::toBold("Orrendal") + " 0.2.39\n";
+const std::string Orrendal::HEADER = Text::toBold("Orrendal") + " " + VERSION + "\n";
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "ui/Engine.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
+#include "utils/Version.h"
 
 namespace orrendal {
 
@@ -24,10 +25,10 @@ namespace {
 // Numbers from the GUI: a sign (plus or minus) and digits, within 32 bits.
 std::optional<int32_t> readNumber(const std::string& text) { return Text::parseInt(text, true); }
 
-constexpr const char* FEATURES[] = {
+const std::string FEATURES[] = {
     "feature done=0",
     "feature ping=1",
-    "feature myname=\"Orrendal 0.2.39\"",
+    std::string("feature myname=\"") + NAME_AND_VERSION + "\"",
     "feature variants=\"normal\"",
     "feature pause=0",
     "feature sigint=0",
@@ -41,10 +42,6 @@ constexpr const char* FEATURES[] = {
 };
 
 constexpr int64_t INT_MAX32 = std::numeric_limits<int32_t>::max();
-
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
 
 // The argument of a command: the text after its first n characters; none when the line is shorter.
 std::optional<std::string> after(const std::string& line, size_t n) {
@@ -104,31 +101,31 @@ bool XBoardInterface::processCommand(const std::string& line) {
     if (line == "hint") {
         std::optional<std::string> hint = engine.getHint();
         out.println("hint: " + (hint ? *hint : std::string("xxx")));
-    } else if (line == "xboard" || startsWith(line, "accepted") || startsWith(line, "rejected")) {
-    } else if (startsWith(line, "protover")) {
+    } else if (line == "xboard" || line.starts_with("accepted") || line.starts_with("rejected")) {
+    } else if (line.starts_with("protover")) {
         protover();
-    } else if (startsWith(line, "ping")) {
+    } else if (line.starts_with("ping")) {
         ping(line);
     } else if (line == "new") {
         engine.newGame();
         // A new game leaves force mode with the engine playing Black, whatever the last game left.
         engine.play(1, false);
-    } else if (startsWith(line, "level")) {
+    } else if (line.starts_with("level")) {
         level(line);
     } else if (line == "undo") {
         if (engine.undoPlies(1) != 1) out.println("Error (could not undo move): undo");
     } else if (line == "remove") {
         if (engine.undoPlies(2) != 2) out.println("Error (could not undo two moves): remove");
-    } else if (startsWith(line, "time")) {
+    } else if (line.starts_with("time")) {
         time(line);
-    } else if (startsWith(line, "setboard")) {
+    } else if (line.starts_with("setboard")) {
         try {
             engine.setPosition(after(line, 9).value_or(""));
         } catch (const std::exception& e) {
             out.println(std::string("tellusererror Illegal Position (") + e.what() + ")");
         }
-    } else if (startsWith(line, "otim") || line == "random") {
-    } else if (startsWith(line, "name")) {
+    } else if (line.starts_with("otim") || line == "random") {
+    } else if (line.starts_with("name")) {
         std::optional<std::string> name = after(line, 5);
         if (!name) {
             out.println("Error (invalid name): name");
@@ -157,30 +154,29 @@ bool XBoardInterface::processCommand(const std::string& line) {
         engine.playOther();
     } else if (line == "force") {
         engine.enterForceMode();
-    } else if (startsWith(line, "result") || line == "draw") {
+    } else if (line.starts_with("result") || line == "draw") {
     } else if (line == "edit") {
         out.println("Error (not implemented): edit");
     } else if (line == "bk") {
         out.println("does not have opening book yet");
     } else if (line == "analyze") {
         out.println("Error (not implemented yet): analyze");
-    } else if (startsWith(line, "sd")) {
+    } else if (line.starts_with("sd")) {
         std::optional<int32_t> depth = readNumber(after(line, 3).value_or(""));
         if (depth)
             engine.setMaxDepth(*depth);
         else
             out.println("Error (invalid depth): " + line);
-    } else if (startsWith(line, "st")) {
-        std::optional<int32_t> seconds = readNumber(after(line, 3).value_or(""));
-        int64_t millis = seconds ? int64_t{*seconds} * 1000 : 0;
-        if (!seconds || millis > INT_MAX32 || millis < -INT_MAX32) {
+    } else if (line.starts_with("st")) {
+        std::optional<int32_t> millis = Text::parseSeconds(after(line, 3).value_or(""), true);
+        if (!millis) {
             out.println("Error (invalid time): " + line);
         } else {
             // Two seconds kept back leave nothing of a short limit, and a maximum of zero or
             // less would be no limit at all: up to st 2 the search stops halfway instead.
-            int64_t max = millis - 2000;
-            if (max <= 0) max = std::max<int64_t>(millis / 2, 1);
-            engine.setTargetTime(static_cast<int>(int64_t{*seconds} * 400));
+            int64_t max = int64_t{*millis} - 2000;
+            if (max <= 0) max = std::max<int64_t>(*millis / 2, 1);
+            engine.setTargetTime(static_cast<int>(int64_t{*millis} / 1000 * 400));
             engine.setMaxTime(static_cast<int>(max));
         }
     } else if (line == "go") {
@@ -194,7 +190,7 @@ bool XBoardInterface::processCommand(const std::string& line) {
 }
 
 void XBoardInterface::protover() {
-    for (const char* feature : FEATURES) out.println(feature);
+    for (const std::string& feature : FEATURES) out.println(feature);
 }
 
 void XBoardInterface::ping(const std::string& line) {
@@ -237,7 +233,7 @@ void XBoardInterface::time(const std::string& line) {
 }
 
 void XBoardInterface::move(const std::string& line) {
-    std::string text = startsWith(line, "usermove") && line.size() > 9 ? line.substr(9) : line;
+    std::string text = line.starts_with("usermove") && line.size() > 9 ? line.substr(9) : line;
     if (Moves::looksLikeAMove(text))
         engine.makeUserMove(text);
     else

@@ -10,34 +10,6 @@ namespace {
 
 constexpr char ESC = 27;
 
-// A size typed by the user must never reach undefined behaviour: the digits are accumulated
-// with an overflow check, and the suffix multiplication is checked the same way.
-bool parseDecimal(const std::string& text, int64_t& result) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i == text.size()) return false;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9') return false;
-        int digit = c - '0';
-        // Accumulating toward the sign lets the most negative number be read as well.
-        if (negative) {
-            if (value < (std::numeric_limits<int64_t>::min() + digit) / 10) return false;
-            value = value * 10 - digit;
-        } else {
-            if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return false;
-            value = value * 10 + digit;
-        }
-    }
-    result = value;
-    return true;
-}
-
 bool isWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -68,10 +40,12 @@ int64_t Text::fromSuffix(const std::string& text, int64_t base) {
         }
         if (multiplier != 1) number.pop_back();
     }
-    int64_t value;
-    if (!parseDecimal(number, value)) throw std::invalid_argument("invalid size '" + text + "'");
+    // A size typed by the user must never reach undefined behaviour: the digits are read with an
+    // overflow check, and the suffix multiplication is checked the same way.
+    const std::optional<int64_t> value = parseLong(number);
+    if (!value) throw std::invalid_argument("invalid size '" + text + "'");
     int64_t product;
-    if (__builtin_mul_overflow(value, multiplier, &product)) {
+    if (__builtin_mul_overflow(*value, multiplier, &product)) {
         throw std::invalid_argument("size out of range '" + text + "'");
     }
     return product;
@@ -191,23 +165,43 @@ std::string Text::applyLineBreaks(const std::string& text, int width) {
     return result;
 }
 
-std::optional<int32_t> Text::parseInt(std::string_view text, bool plusAllowed) {
+std::optional<int64_t> Text::parseLong(std::string_view text, bool plusAllowed) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || (plusAllowed && text[i] == '+'))) negative = text[i++] == '-';
     if (i == text.size()) return std::nullopt;
-    // Checked digit by digit, so that no long text ever overflows the sum.
-    constexpr int64_t LIMIT = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    // Accumulated toward the sign and checked digit by digit, so that no long text overflows the
+    // sum and the most negative number is read as well.
     int64_t value = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > LIMIT) return std::nullopt;
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, negative ? -(c - '0') : c - '0', &value))
+            return std::nullopt;
     }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return static_cast<int32_t>(value);
+    return value;
+}
+
+std::optional<int32_t> Text::parseInt(std::string_view text, bool plusAllowed) {
+    const std::optional<int64_t> value = parseLong(text, plusAllowed);
+    if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(*value);
+}
+
+std::optional<int32_t> Text::parseSeconds(std::string_view text, bool plusAllowed) {
+    const std::optional<int32_t> seconds = parseInt(text, plusAllowed);
+    int32_t millis;
+    if (!seconds || __builtin_mul_overflow(*seconds, 1000, &millis)) return std::nullopt;
+    return millis;
+}
+
+std::optional<int64_t> Text::parseLongSeconds(std::string_view text, bool plusAllowed) {
+    const std::optional<int64_t> seconds = parseLong(text, plusAllowed);
+    int64_t millis;
+    if (!seconds || __builtin_mul_overflow(*seconds, 1000, &millis)) return std::nullopt;
+    return millis;
 }
 
 }  // namespace orrendal

@@ -19,9 +19,15 @@ public:
     // Reads "2M", "128k", "-5"...; throws std::invalid_argument when the number is malformed
     // or its product would overflow 64 bits.
     static int64_t fromSuffix(const std::string& text, int64_t base);
-    // A 32-bit decimal as users type it: an optional minus sign (and, where plusAllowed, a plus
-    // sign), then digits only. Anything else, or a value outside the int range, is no number.
+    // The one reader of decimal numbers, as users and files write them: an optional minus sign
+    // (and, where plusAllowed, a plus sign), then digits only. Anything else, or a value outside
+    // the type's range, is no number.
     static std::optional<int32_t> parseInt(std::string_view text, bool plusAllowed = false);
+    static std::optional<int64_t> parseLong(std::string_view text, bool plusAllowed = false);
+    // Whole seconds read as milliseconds; a count whose milliseconds leave the type's range is no
+    // number either, so that no typed time overflows a clock.
+    static std::optional<int32_t> parseSeconds(std::string_view text, bool plusAllowed = false);
+    static std::optional<int64_t> parseLongSeconds(std::string_view text, bool plusAllowed = false);
     static std::string toSuffix(int64_t value, int64_t base, int64_t factor);
     static std::string toSuffix2(int64_t value);
     static std::string toSuffix10(int64_t value);

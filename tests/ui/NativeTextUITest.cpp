@@ -197,6 +197,38 @@ TEST_F(NativeTextUITest, UndoRemoveAndRedoCountHalfAndFullMoves) {
     EXPECT_EQ(run("remove 2147483647").substr(0, 22), "undone 0 full moves:\n\n");
 }
 
+// Lines are tested against the words in the order of the command language: an exact word
+// that another command's prefix also begins must come first, and the character after a prefix
+// word is skipped unexamined.
+TEST_F(NativeTextUITest, TheFirstMatchingWordWinsAndTheSeparatorIsNotExamined) {
+    struct Case {
+        std::string line;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"stoponmatex", "invalid time given\n"},
+        {"st_9", "maximum time set to 9 s\n"},
+        {"tt_6", "target time set to 6 s\n"},
+        {"maxtime=2", "maximum time set to 2 s\n"},
+        {"sd:4", "maximum depth set to 4\n"},
+        {"tablex", "you must specify a table size in slots\n"},
+        {"resign=-5", "set resign to -5\n"},
+        {"undo3", "undone 0 half moves:\n"},
+        {"redox", "redone 0 half moves:\n"},
+        {"remove", "undone 0 full moves:\n"},
+        {"site_Here", "\n[Event"},
+        {"Help", "unknown command: Help\n"},
+    };
+    for (const Case& c : cases) {
+        std::string printed = run(c.line);
+        EXPECT_EQ(printed.substr(0, c.reply.size()), c.reply) << c.line;
+    }
+    EXPECT_EQ(engine->getMaxTime(), 2000);
+    EXPECT_EQ(engine->getTargetTime(), 6000);
+    EXPECT_EQ(engine->getMaxDepth(), 4);
+    EXPECT_NE(engine->getGameDesc().find("[Site \"Here\"]"), std::string::npos);
+}
+
 TEST_F(NativeTextUITest, EngineSidesAndClearingInForceMode) {
     EXPECT_EQ(run("engine white").substr(0, 18), "engine plays white");
     EXPECT_EQ(engine->getPlays(), 0);

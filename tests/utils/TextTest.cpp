@@ -98,6 +98,58 @@ TEST(TextTest, ParseIntReadsTypedIntsOnly) {
         EXPECT_EQ(Text::parseInt(c.text, c.plusAllowed), c.value) << '"' << c.text << '"';
 }
 
+TEST(TextTest, ParseLongReadsTheWholeSixtyFourBitRange) {
+    struct Case {
+        const char* text;
+        bool plusAllowed;
+        std::optional<int64_t> value;
+    };
+    const Case cases[] = {
+        {"2147483648", false, int64_t{2147483648}},
+        {"9223372036854775807", false, std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", false, std::numeric_limits<int64_t>::min()},
+        {"9223372036854775808", false, std::nullopt},
+        {"-9223372036854775809", false, std::nullopt},
+        {"00000000000000000000000000042", false, 42},
+        {"+9223372036854775807", true, std::numeric_limits<int64_t>::max()},
+        {"+1", false, std::nullopt},
+        {"-", true, std::nullopt},
+        {"", false, std::nullopt},
+        {"12a", false, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text::parseLong(c.text, c.plusAllowed), c.value) << '"' << c.text << '"';
+}
+
+// A typed number of seconds must never overflow the milliseconds of a clock: the largest counts
+// whose milliseconds still fit are read, the next ones are no number.
+TEST(TextTest, ParseSecondsRefusesCountsWhoseMillisecondsDoNotFit) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> millis;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"5", 5000},
+        {"-5", -5000},
+        {"2147483", 2147483000},
+        {"2147484", std::nullopt},
+        {"-2147483", -2147483000},
+        {"-2147484", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"+5", std::nullopt},
+        {"5s", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Text::parseSeconds(c.text), c.millis) << '"' << c.text << '"';
+    EXPECT_EQ(Text::parseSeconds("+5", true), 5000);
+
+    EXPECT_EQ(Text::parseLongSeconds("9223372036854775"), int64_t{9223372036854775000});
+    EXPECT_EQ(Text::parseLongSeconds("9223372036854776"), std::nullopt);
+    EXPECT_EQ(Text::parseLongSeconds("-9223372036854775"), int64_t{-9223372036854775000});
+    EXPECT_EQ(Text::parseLongSeconds("-9223372036854776"), std::nullopt);
+    EXPECT_EQ(Text::parseLongSeconds("+7", true), 7000);
+}
+
 TEST(TextTest, ToSuffixUsesAUnitOnlyFromTenOfIt) {
     const ToSuffixCase cases[] = {
         {5000, 1024, "5000"},          {10239, 1024, "10239"},     {10240, 1024, "10k"},
