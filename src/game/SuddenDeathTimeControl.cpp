@@ -10,7 +10,7 @@ std::string SuddenDeathTimeControl::getName() const { return "sudden death"; }
 
 void SuddenDeathTimeControl::resetLocked() { timeLeft[0] = timeLeft[1] = timeLimit; }
 
-int32_t SuddenDeathTimeControl::targetTimeLocked(int32_t t) const { return t / 30; }
+int32_t SuddenDeathTimeControl::targetTimeLocked(int32_t t) const { return t / MOVES_WHEN_UNKNOWN; }
 
 int32_t SuddenDeathTimeControl::maxTimeLocked(int32_t t) const {
     // With little time left a tenth would be too short to find any sensible move.

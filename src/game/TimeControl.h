@@ -82,6 +82,10 @@ public:
     void setClock(std::shared_ptr<const Clock> clock);
 
 protected:
+    // Where nothing says how many moves the clock must last, it is shared as though 30 more were
+    // to come: about what is left of a game out of the opening.
+    static constexpr int32_t MOVES_WHEN_UNKNOWN = 30;
+
     TimeControl() = default;
 
     // The hooks below are called with `guard` held.

@@ -32,7 +32,7 @@ int32_t TournamentTimeControl::targetTimeLocked(int32_t t) const {
     if (movesToGo <= 0) {
         // Past the move limit no time is added, but the moves still have to be shared out: budget
         // as if a new period of moveLimit moves had begun.
-        if (moveLimit <= 0) return t / 30;
+        if (moveLimit <= 0) return t / MOVES_WHEN_UNKNOWN;
         movesToGo = moveLimit - (pliesDone / 2) % moveLimit;
     }
     return static_cast<int32_t>(t / movesToGo);

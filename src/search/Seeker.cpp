@@ -1,6 +1,5 @@
 #include "search/Seeker.h"
 
-#include <chrono>
 #include <limits>
 
 #include "core/Board.h"
@@ -10,6 +9,7 @@
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
+#include "utils/Millis.h"
 #include "utils/Text.h"
 
 namespace orrendal {
@@ -84,10 +84,7 @@ constexpr int DELTA_MARGIN = 150;
 
 }  // namespace
 
-int64_t Seeker::wallClock() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t Seeker::wallClock() { return Millis::now(); }
 
 Seeker::Seeker(SearchObserver& observer, Table& table) : observer(observer), table(table) {}
 
