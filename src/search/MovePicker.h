@@ -76,12 +76,14 @@ private:
     // Puts the move that the next call will return in its place already and starts loading its
     // table slot, so that the memory is there when the child's search probes it; the scores do
     // not change in between, so the order stays exactly what the later selection would give.
-    // Among captures, only one that will not be deferred as losing is moved.
+    // Among captures, only one that will not be deferred as losing is moved. The next call then
+    // takes it without searching the scores again.
     void prepareNext(int from, int end, bool capturesOnly) {
         if (from >= end) return;
         const int best = findBest(from, end);
         if (capturesOnly && stack.scores[best] < 0) return;
         swapInto(from, best);
+        prepared = true;
         table.prefetch(board.keyAfter(stack.moves[from]));
     }
 
@@ -97,6 +99,8 @@ private:
     int badFirst = 0;
     int badLast = -1;
     int evasionCount = -1;
+    // The best of the remaining moves already stands at next.
+    bool prepared = false;
     Phase phase = HASH_MOVE;
     Phase yielded = HASH_MOVE;
 };
@@ -140,16 +144,19 @@ inline int MovePicker::nextMove() {
                 phase = PRIMARY_KILLER;
                 break;
             }
-            const int best = findBest(next, end);
-            // Losing captures are deferred unsorted, in the order they stand at this moment.
-            if (stack.scores[best] < 0) {
-                badFirst = next;
-                badLast = end - 1;
-                next = end;
-                phase = PRIMARY_KILLER;
-                break;
+            if (!prepared) {
+                const int best = findBest(next, end);
+                // Losing captures are deferred unsorted, in the order they stand at this moment.
+                if (stack.scores[best] < 0) {
+                    badFirst = next;
+                    badLast = end - 1;
+                    next = end;
+                    phase = PRIMARY_KILLER;
+                    break;
+                }
+                swapInto(next, best);
             }
-            swapInto(next, best);
+            prepared = false;
             const int i = next++;
             prepareNext(next, end, true);
             yielded = CAPTURES;
@@ -197,7 +204,8 @@ inline int MovePicker::nextMove() {
                 }
                 break;
             }
-            const int i = selectBest(next, end);
+            const int i = prepared ? next : selectBest(next, end);
+            prepared = false;
             ++next;
             prepareNext(next, end, false);
             yielded = phase;
