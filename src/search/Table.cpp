@@ -2,8 +2,8 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -44,7 +44,7 @@ Table::Slot* Table::allocateZeroed(std::size_t count) {
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(memory + count)) & ~(LARGE_PAGE - 1);
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
-    std::fill(memory, memory + count, Slot{});
+    std::memset(static_cast<void*>(memory), 0, count * sizeof(Slot));
     return memory;
 }
 
@@ -68,7 +68,7 @@ void Table::resize(int n) {
 }
 
 void Table::clear() {
-    std::fill(contents.get(), contents.get() + slots, Slot{});
+    std::memset(static_cast<void*>(contents.get()), 0, static_cast<std::size_t>(slots) * sizeof(Slot));
     resetCounters();
 }
 
