@@ -212,7 +212,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
     // Most nodes try the null move first: its child's slot loads while this node gets there.
-    if (allowNull) table.prefetch(b.nullKey());
+    if (allowNull && depth >= ONE_PLY) table.prefetch(b.nullKey());
 
     if (b.isDrawn()) {
         pv.cut(ply);
@@ -340,7 +340,13 @@ int Seeker::qs(int alpha, int beta) {
         end = b.generateQuies(moves, start);
         const int threshold = alpha - eval - 150 > 0 ? alpha - eval - 150 : 0;
         for (int i = start; i < end;) {
-            const int see = b.getSeeScore(moves[i]);
+            // No exchange gains more than its first capture: when that alone does not clear the
+            // threshold, the exchange need not be played out.
+            const int32_t m = moves[i];
+            const int promotion = Moves::getPromotion(m);
+            const int first = Pieces::MATERIAL_VALUE[Moves::getCaptured(m)] +
+                              (promotion != Pieces::EMPTY ? Pieces::MATERIAL_VALUE[promotion] - Pieces::MATERIAL_VALUE[Pieces::WHITE_PAWN] : 0);
+            const int see = first <= threshold ? threshold : b.getSeeScore(m);
             if (see > threshold) {
                 scores[i] = see;
                 ++i;
