@@ -229,6 +229,8 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         table.store(0, v, Table::EXACT, -1, ply);
         return v;
     }
+    // The table move usually comes first: its child's slot loads during the null move and the rest.
+    if (const int hinted = table.peekMove(); hinted != -1) table.prefetch(b.keyAfter(hinted));
 
     const bool inCheck = b.isChecked();
     if (inCheck) depth += 12;

@@ -18,7 +18,6 @@ constexpr int GENERATION_SHIFT = 18;
 constexpr int32_t GENERATIONS = 64;
 constexpr int32_t OLD_GENERATION = GENERATIONS - 1;
 
-int32_t checkKey(uint64_t key) { return static_cast<int32_t>(key >> 32); }
 int depthOf(int32_t data) { return data >> 24; }
 int scoreOf(int32_t data) { return static_cast<int16_t>(static_cast<uint32_t>(data) >> 2); }
 int boundOf(int32_t data) { return data & 3; }
@@ -102,12 +101,12 @@ void Table::store(uint64_t key, int depth, int score, int bound, int move, int p
     } else {
         target = &s.second;
     }
-    *target = Entry{checkKey(key), dataWord(depth, score, bound, generation), move};
+    *target = Entry{checkOf(key), dataWord(depth, score, bound, generation), move};
 }
 
 int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
     const Slot& s = *slotOf(key);
-    const int32_t check = checkKey(key);
+    const int32_t check = checkOf(key);
     const Entry* e = &s.first;
     if (e->check != check || check == 0) {
         e = &s.second;
@@ -134,17 +133,7 @@ int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
 }
 
 int Table::lookupMove(uint64_t key) {
-    const Slot& s = *slotOf(key);
-    const int32_t check = checkKey(key);
-    int move = -1;
-    // A zero check key is indistinguishable from an empty entry.
-    if (check != 0) {
-        if (s.first.check == check) {
-            move = s.first.move;
-        } else if (s.second.check == check) {
-            move = s.second.move;
-        }
-    }
+    const int move = moveOf(*slotOf(key), checkOf(key));
     bump(move == -1 ? mvMisses : mvHits);
     return move;
 }

@@ -61,6 +61,9 @@ public:
         return lookupScore(board->state->key, depth, alpha, beta, ply);
     }
     int lookupMove() { return lookupMove(board->state->key); }
+    // The move of the key's entry, as lookupMove finds it, without counting a probe: a hint for
+    // loading the next slot early.
+    int peekMove() const { return moveOf(*slotOf(board->state->key), checkOf(board->state->key)); }
     void store(uint64_t key, int depth, int score, int bound, int move, int ply);
     int lookupScore(uint64_t key, int depth, int alpha, int beta, int ply);
     int lookupMove(uint64_t key);
@@ -92,6 +95,14 @@ private:
     }
     void resetCounters();
     Slot* slotOf(uint64_t key) const { return contents.get() + (static_cast<int32_t>(key) & indexMask); }
+    static int32_t checkOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+    // A zero check key is indistinguishable from an empty entry.
+    static int moveOf(const Slot& s, int32_t check) {
+        if (check == 0) return -1;
+        if (s.first.check == check) return s.first.move;
+        if (s.second.check == check) return s.second.move;
+        return -1;
+    }
 
     static inline Allocator allocator = &Table::allocateZeroed;
 
