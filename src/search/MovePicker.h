@@ -79,12 +79,24 @@ private:
     // Among captures, only one that will not be deferred as losing is moved. The next call then
     // takes it without searching the scores again.
     void prepareNext(int from, int end, bool capturesOnly) {
-        if (from >= end) return;
+        if (from >= end) {
+            if (capturesOnly) prefetchKiller(killers.getPrimary(ply));
+            return;
+        }
         const int best = findBest(from, end);
-        if (capturesOnly && stack.scores[best] < 0) return;
+        if (capturesOnly && stack.scores[best] < 0) {
+            prefetchKiller(killers.getPrimary(ply));
+            return;
+        }
         swapInto(from, best);
         prepared = true;
         table.prefetch(board.keyAfter(stack.moves[from]));
+    }
+
+    // A killer comes right after the good captures or the other killer; one that does not fit the
+    // position only loads a slot for nothing.
+    void prefetchKiller(int k) {
+        if (k != -1) table.prefetch(board.keyAfter(k));
     }
 
     Board& board;
@@ -166,6 +178,7 @@ inline int MovePicker::nextMove() {
             phase = SECONDARY_KILLER;
             const int k = killers.getPrimary(ply);
             if (k != -1 && Moves::isValid(k, board)) {
+                prefetchKiller(killers.getSecondary(ply));
                 yielded = PRIMARY_KILLER;
                 return k;
             }
@@ -217,6 +230,7 @@ inline int MovePicker::nextMove() {
                 break;
             }
             yielded = LOSING_CAPTURES;
+            if (next < badLast) table.prefetch(board.keyAfter(stack.moves[next + 1]));
             return stack.moves[next++];
         }
         case DONE:
