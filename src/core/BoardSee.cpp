@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "core/Board.h"
@@ -8,21 +9,24 @@ namespace orrendal {
 
 namespace {
 
+// The squares beyond a square on its line away from a target, by the step from the target (DIR_8
+// plus 9); none for squares that share no line with it.
+const std::array<uint64_t, 64> NO_RAY{};
+const std::array<uint64_t, 64>* const RAY_BEYOND[19] = {
+    &Squares::DOWN_LEFT, &Squares::DOWN, &Squares::DOWN_RIGHT,          // -9 -8 -7
+    &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY,                         // -6 .. -2
+    &Squares::LEFT, &NO_RAY, &Squares::RIGHT,                            // -1 0 1
+    &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY,                         // 2 .. 6
+    &Squares::UP_LEFT, &Squares::UP, &Squares::UP_RIGHT};                // 7 8 9
+
 // The slider of `straight` or `diagonal` that stands first beyond `square` as seen from `target`,
 // on a line that it moves along: the man that a capture from `square` onto `target` uncovers. The
-// occupancy is the board's as it stands.
+// occupancy is the board's as it stands. All four line lookups and the ray instead of a switch on
+// the direction: the ray leaves only the line that matters, and the step from one capture to the
+// next is too random to predict.
 inline uint64_t xRayersBehind(const Board& b, int square, int target, uint64_t straight, uint64_t diagonal) {
-    switch (Squares::DIR_8[(target << 6) | square]) {
-    case 1: return b.rankAttacks(square) & Squares::RIGHT[square] & straight;
-    case -1: return b.rankAttacks(square) & Squares::LEFT[square] & straight;
-    case 8: return b.fileAttacks(square) & Squares::UP[square] & straight;
-    case -8: return b.fileAttacks(square) & Squares::DOWN[square] & straight;
-    case 9: return b.dia315Attacks(square) & Squares::UP_RIGHT[square] & diagonal;
-    case -9: return b.dia315Attacks(square) & Squares::DOWN_LEFT[square] & diagonal;
-    case 7: return b.dia45Attacks(square) & Squares::UP_LEFT[square] & diagonal;
-    case -7: return b.dia45Attacks(square) & Squares::DOWN_RIGHT[square] & diagonal;
-    default: return 0;
-    }
+    const uint64_t ray = (*RAY_BEYOND[Squares::DIR_8[(target << 6) | square] + 9])[square];
+    return ((b.rookAttacks(square) & straight) | (b.bishopAttacks(square) & diagonal)) & ray;
 }
 
 }  // namespace
