@@ -72,7 +72,9 @@ public:
     void prefetch(uint64_t key) const {
         const char* slot = reinterpret_cast<const char*>(slotOf(key));
         __builtin_prefetch(slot);
-        __builtin_prefetch(slot + sizeof(Slot) - 1);
+        // Two of every eight slots straddle a line boundary; the others need no second request.
+        if ((reinterpret_cast<std::uintptr_t>(slot) & 63) > 64 - sizeof(Slot))
+            __builtin_prefetch(slot + sizeof(Slot) - 1);
     }
 
     int getSlots() const { return slots; }
