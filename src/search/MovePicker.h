@@ -32,7 +32,7 @@ public:
     MovePicker(Board& board, Table& table, const History& history, const Killers& killers,
                MoveStack& stack, int ply, bool inCheck)
         : board(board), table(table), history(history), killers(killers), stack(stack), ply(ply),
-          inCheck(inCheck), start(stack.midx), next(stack.midx) {}
+          inCheck(inCheck), next(stack.midx) {}
 
     // The next move word, or -1 when the node has no more moves.
     int nextMove();
@@ -106,7 +106,6 @@ private:
     MoveStack& stack;
     const int ply;
     const bool inCheck;
-    const int start;
     int next;
     int badFirst = 0;
     int badLast = -1;
