@@ -14,6 +14,8 @@ jobs=${JOBS:-$(nproc)}
 base=${BASE:-HEAD~1}
 
 if [ "${PGO:-1}" = "1" ]; then
+  # The compiler that scripts/build-pgo.sh prefers, so that the figures are those of scripts/run.sh.
+  scripts/deps.sh fast >&2
   dir=$(scripts/build-pgo.sh build-bench-pgo | tail -1)
 else
   dir=build-bench

@@ -3,7 +3,8 @@
 # Pass "full" to add what the whole test suite uses: the xboard matches (xboard, Xvfb, fairymax,
 # phalanx, polyglot, stockfish), the terminal session (tmux), and the install and package checks
 # (mandoc, man-db, dpkg-dev and file for the package's dependencies, lintian); "fuzz" to add clang
-# with its libFuzzer and sanitizer runtimes for the fuzz targets.
+# with its libFuzzer and sanitizer runtimes for the fuzz targets; "fast" to add clang and llvm
+# (llvm-profdata), with which scripts/build-pgo.sh makes the faster programs.
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
@@ -11,6 +12,7 @@ for extra in "$@"; do
   case "$extra" in
     full) packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux mandoc man-db dpkg-dev file lintian) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    fast) packages+=(clang llvm) ;;
   esac
 done
 

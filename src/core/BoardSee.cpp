@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "core/Board.h"
@@ -6,20 +7,33 @@
 
 namespace orrendal {
 
+namespace {
+
+// The squares beyond a square on its line away from a target, by the step from the target (DIR_8
+// plus 9); none for squares that share no line with it.
+const std::array<uint64_t, 64> NO_RAY{};
+const std::array<uint64_t, 64>* const RAY_BEYOND[19] = {
+    &Squares::DOWN_LEFT, &Squares::DOWN, &Squares::DOWN_RIGHT,          // -9 -8 -7
+    &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY,                         // -6 .. -2
+    &Squares::LEFT, &NO_RAY, &Squares::RIGHT,                            // -1 0 1
+    &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY, &NO_RAY,                         // 2 .. 6
+    &Squares::UP_LEFT, &Squares::UP, &Squares::UP_RIGHT};                // 7 8 9
+
+// The slider of `straight` or `diagonal` that stands first beyond `square` as seen from `target`,
+// on a line that it moves along: the man that a capture from `square` onto `target` uncovers. The
+// occupancy is the board's as it stands. All four line lookups and the ray instead of a switch on
+// the direction: the ray leaves only the line that matters, and the step from one capture to the
+// next is too random to predict.
+inline uint64_t xRayersBehind(const Board& b, int square, int target, uint64_t straight, uint64_t diagonal) {
+    const uint64_t ray = (*RAY_BEYOND[Squares::DIR_8[(target << 6) | square] + 9])[square];
+    return ((b.rookAttacks(square) & straight) | (b.bishopAttacks(square) & diagonal)) & ray;
+}
+
+}  // namespace
+
 uint64_t Board::getXRayers(int square, int target) const {
-    const uint64_t straight = whiteRooks | whiteQueens | blackRooks | blackQueens;
-    const uint64_t diagonal = whiteBishops | whiteQueens | blackBishops | blackQueens;
-    switch (Squares::DIR_8[(target << 6) | square]) {
-    case 1: return rankAttacks(square) & Squares::RIGHT[square] & straight;
-    case -1: return rankAttacks(square) & Squares::LEFT[square] & straight;
-    case 8: return fileAttacks(square) & Squares::UP[square] & straight;
-    case -8: return fileAttacks(square) & Squares::DOWN[square] & straight;
-    case 9: return dia315Attacks(square) & Squares::UP_RIGHT[square] & diagonal;
-    case -9: return dia315Attacks(square) & Squares::DOWN_LEFT[square] & diagonal;
-    case 7: return dia45Attacks(square) & Squares::UP_LEFT[square] & diagonal;
-    case -7: return dia45Attacks(square) & Squares::DOWN_RIGHT[square] & diagonal;
-    default: return 0;
-    }
+    return xRayersBehind(*this, square, target, whiteRooks | whiteQueens | blackRooks | blackQueens,
+                         whiteBishops | whiteQueens | blackBishops | blackQueens);
 }
 
 int Board::getSeeScore(int32_t move) const {
@@ -37,38 +51,50 @@ int Board::getSeeScore(int32_t move) const {
         onSquare = Pieces::MATERIAL_VALUE[promotion];
     }
 
-    uint64_t attackers = (getWhiteAttackers(to) | getBlackAttackers(to) | getXRayers(from, to)) &
-                         ~Bitboards::BIT[from];
+    // The men of both sides that bear on the square, each kind in one set for both colours.
+    const uint64_t straight = whiteRooks | whiteQueens | blackRooks | blackQueens;
+    const uint64_t diagonal = whiteBishops | whiteQueens | blackBishops | blackQueens;
+    uint64_t attackers = (Bitboards::KING_MOVES[to] & (Bitboards::BIT[whiteKingSq] | Bitboards::BIT[blackKingSq])) |
+                         (Bitboards::BLACK_PAWN_CAPS[to] & whitePawns) | (Bitboards::WHITE_PAWN_CAPS[to] & blackPawns) |
+                         (Bitboards::KNIGHT_MOVES[to] & (whiteKnights | blackKnights)) |
+                         (bishopAttacks(to) & diagonal) | (rookAttacks(to) & straight);
+    attackers = (attackers | xRayersBehind(*this, from, to, straight, diagonal)) & ~Bitboards::BIT[from];
     const uint64_t white = whitePieces;
     const uint64_t black = pieces ^ whitePieces;
     // Most captures meet no reply at all: the exchange is then the first gain alone.
     if ((attackers & ((mover >> 3) == WHITE ? black : white)) == 0) return gain[0];
-    // Least valuable first; a king comes last and only when nothing can take it back.
-    const uint64_t byValue[2][5] = {{whitePawns, whiteKnights, whiteBishops, whiteRooks, whiteQueens},
-                                    {blackPawns, blackKnights, blackBishops, blackRooks, blackQueens}};
-    static constexpr int VALUE[5] = {100, 310, 325, 510, 900};
 
+    // Least valuable first; a king comes last and only when nothing can take it back.
+    const uint64_t pawns = whitePawns | blackPawns;
+    const uint64_t knights = whiteKnights | blackKnights;
+    const uint64_t bishops = whiteBishops | blackBishops;
+    const uint64_t rooks = whiteRooks | blackRooks;
     int side = (mover >> 3) ^ 1;
     int n = 1;
     while (n < 33) {
         const int d = onSquare - gain[n - 1];
-        int kind = 0;
-        uint64_t candidates = 0;
-        for (; kind < 5; ++kind) {
-            candidates = byValue[side][kind] & attackers;
-            if (candidates) break;
-        }
-        if (candidates == 0) {
-            const int king = side == WHITE ? whiteKingSq : blackKingSq;
-            if ((attackers & Bitboards::BIT[king]) && (attackers & (side == WHITE ? black : white)) == 0)
-                gain[n++] = d;
+        const uint64_t own = attackers & (side == WHITE ? white : black);
+        uint64_t candidates;
+        int value;
+        if ((candidates = own & pawns) != 0) {
+            value = 100;
+        } else if ((candidates = own & knights) != 0) {
+            value = 310;
+        } else if ((candidates = own & bishops) != 0) {
+            value = 325;
+        } else if ((candidates = own & rooks) != 0) {
+            value = 510;
+        } else if ((candidates = own & (whiteQueens | blackQueens)) != 0) {
+            value = 900;
+        } else {
+            if (own != 0 && (attackers & (side == WHITE ? black : white)) == 0) gain[n++] = d;
             break;
         }
         const int sq = Bitboards::first(candidates);
         gain[n++] = d;
         attackers &= ~Bitboards::BIT[sq];
-        if (kind != 1) attackers |= getXRayers(sq, to);
-        onSquare = VALUE[kind];
+        if (value != 310) attackers |= xRayersBehind(*this, sq, to, straight, diagonal);
+        onSquare = value;
         side ^= 1;
     }
     while (--n > 0) gain[n - 1] = std::min(gain[n - 1], -gain[n]);

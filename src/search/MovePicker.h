@@ -32,7 +32,7 @@ public:
     MovePicker(Board& board, Table& table, const History& history, const Killers& killers,
                MoveStack& stack, int ply, bool inCheck)
         : board(board), table(table), history(history), killers(killers), stack(stack), ply(ply),
-          inCheck(inCheck), start(stack.midx), next(stack.midx) {}
+          inCheck(inCheck), next(stack.midx) {}
 
     // The next move word, or NO_MOVE when the node has no more moves.
     int nextMove();
@@ -76,13 +76,27 @@ private:
     // Puts the move that the next call will return in its place already and starts loading its
     // table slot, so that the memory is there when the child's search probes it; the scores do
     // not change in between, so the order stays exactly what the later selection would give.
-    // Among captures, only one that will not be deferred as losing is moved.
+    // Among captures, only one that will not be deferred as losing is moved. The next call then
+    // takes it without searching the scores again.
     void prepareNext(int from, int end, bool capturesOnly) {
-        if (from >= end) return;
+        if (from >= end) {
+            if (capturesOnly) prefetchKiller(killers.getPrimary(ply));
+            return;
+        }
         const int best = findBest(from, end);
-        if (capturesOnly && stack.scores[best] < 0) return;
+        if (capturesOnly && stack.scores[best] < 0) {
+            prefetchKiller(killers.getPrimary(ply));
+            return;
+        }
         swapInto(from, best);
+        prepared = true;
         table.prefetch(board.keyAfter(stack.moves[from]));
+    }
+
+    // A killer comes right after the good captures or the other killer; one that does not fit the
+    // position only loads a slot for nothing.
+    void prefetchKiller(int k) {
+        if (k != NO_MOVE) table.prefetch(board.keyAfter(k));
     }
 
     Board& board;
@@ -92,11 +106,12 @@ private:
     MoveStack& stack;
     const int ply;
     const bool inCheck;
-    const int start;
     int next;
     int badFirst = 0;
     int badLast = -1;
     int evasionCount = -1;
+    // The best of the remaining moves already stands at next.
+    bool prepared = false;
     Phase phase = HASH_MOVE;
     Phase yielded = HASH_MOVE;
 };
@@ -140,16 +155,19 @@ inline int MovePicker::nextMove() {
                 phase = PRIMARY_KILLER;
                 break;
             }
-            const int best = findBest(next, end);
-            // Losing captures are deferred unsorted, in the order they stand at this moment.
-            if (stack.scores[best] < 0) {
-                badFirst = next;
-                badLast = end - 1;
-                next = end;
-                phase = PRIMARY_KILLER;
-                break;
+            if (!prepared) {
+                const int best = findBest(next, end);
+                // Losing captures are deferred unsorted, in the order they stand at this moment.
+                if (stack.scores[best] < 0) {
+                    badFirst = next;
+                    badLast = end - 1;
+                    next = end;
+                    phase = PRIMARY_KILLER;
+                    break;
+                }
+                swapInto(next, best);
             }
-            swapInto(next, best);
+            prepared = false;
             const int i = next++;
             prepareNext(next, end, true);
             yielded = CAPTURES;
@@ -159,6 +177,7 @@ inline int MovePicker::nextMove() {
             phase = SECONDARY_KILLER;
             const int k = killers.getPrimary(ply);
             if (k != NO_MOVE && Moves::isValid(k, board)) {
+                prefetchKiller(killers.getSecondary(ply));
                 yielded = PRIMARY_KILLER;
                 return k;
             }
@@ -197,7 +216,8 @@ inline int MovePicker::nextMove() {
                 }
                 break;
             }
-            const int i = selectBest(next, end);
+            const int i = prepared ? next : selectBest(next, end);
+            prepared = false;
             ++next;
             prepareNext(next, end, false);
             yielded = phase;
@@ -209,6 +229,7 @@ inline int MovePicker::nextMove() {
                 break;
             }
             yielded = LOSING_CAPTURES;
+            if (next < badLast) table.prefetch(board.keyAfter(stack.moves[next + 1]));
             return stack.moves[next++];
         }
         case DONE:

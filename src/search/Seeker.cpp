@@ -273,7 +273,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
     // Most nodes try the null move first: its child's slot loads while this node gets there.
-    if (allowNull) table.prefetch(b.nullKey());
+    if (allowNull && depth >= ONE_PLY) table.prefetch(b.nullKey());
 
     // Draw: before the table, whose entries do not know the path that led to a repetition.
     if (b.isDrawn()) {
@@ -295,6 +295,8 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         table.store(0, v, Table::EXACT, NO_MOVE, ply);
         return v;
     }
+    // The table move usually comes first: its child's slot loads during the null move and the rest.
+    if (const int hinted = table.peekMove(); hinted != NO_MOVE) table.prefetch(b.keyAfter(hinted));
 
     const bool inCheck = b.isChecked();
     if (inCheck) depth += CHECK_EXTENSION;
@@ -425,7 +427,13 @@ int Seeker::qs(int alpha, int beta) {
         end = b.generateQuies(moves, start);
         const int threshold = alpha - eval - DELTA_MARGIN > 0 ? alpha - eval - DELTA_MARGIN : 0;
         for (int i = start; i < end;) {
-            const int see = b.getSeeScore(moves[i]);
+            // No exchange gains more than its first capture: when that alone does not clear the
+            // threshold, the exchange need not be played out.
+            const int32_t m = moves[i];
+            const int promotion = Moves::getPromotion(m);
+            const int first = Pieces::MATERIAL_VALUE[Moves::getCaptured(m)] +
+                              (promotion != Pieces::EMPTY ? Pieces::MATERIAL_VALUE[promotion] - Pieces::MATERIAL_VALUE[Pieces::WHITE_PAWN] : 0);
+            const int see = first <= threshold ? threshold : b.getSeeScore(m);
             if (see > threshold) {
                 scores[i] = see;
                 ++i;

@@ -2,8 +2,8 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -15,23 +15,26 @@ namespace orrendal {
 
 namespace {
 
-constexpr int32_t OLD_FLAG = 1 << 23;
+constexpr int GENERATION_SHIFT = 18;
+constexpr int32_t GENERATIONS = 64;
+constexpr int32_t OLD_GENERATION = GENERATIONS - 1;
 
-int32_t checkKey(uint64_t key) { return static_cast<int32_t>(key >> 32); }
 int depthOf(int32_t data) { return data >> 24; }
 int scoreOf(int32_t data) { return static_cast<int16_t>(static_cast<uint32_t>(data) >> 2); }
 int boundOf(int32_t data) { return data & 3; }
+int32_t generationOf(int32_t data) { return (data >> GENERATION_SHIFT) & OLD_GENERATION; }
 
-int32_t dataWord(int depth, int score, int bound) {
+int32_t dataWord(int depth, int score, int bound, int32_t generation) {
     const uint32_t d = static_cast<uint32_t>(depth) << 24;
+    const uint32_t g = static_cast<uint32_t>(generation) << GENERATION_SHIFT;
     const uint32_t s = ((static_cast<uint32_t>(score) << 2) | static_cast<uint32_t>(bound)) & 0x3FFFF;
-    return static_cast<int32_t>(d | s);
+    return static_cast<int32_t>(d | g | s);
 }
 
 }  // namespace
 
-int32_t* Table::allocateZeroed(std::size_t count) {
-    int32_t* memory = new (std::nothrow) int32_t[count];
+Table::Slot* Table::allocateZeroed(std::size_t count) {
+    Slot* memory = new (std::nothrow) Slot[count];
     if (memory == nullptr) return nullptr;
 #ifdef MADV_HUGEPAGE
     // Probes land anywhere in the table: on large pages they miss the address cache far less.
@@ -41,7 +44,7 @@ int32_t* Table::allocateZeroed(std::size_t count) {
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(memory + count)) & ~(LARGE_PAGE - 1);
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
-    std::fill(memory, memory + count, 0);
+    std::memset(static_cast<void*>(memory), 0, count * sizeof(Slot));
     return memory;
 }
 
@@ -51,9 +54,9 @@ void Table::resize(int n) {
     if (n <= 0) n = 1;
     if ((n & (n - 1)) != 0) throw std::invalid_argument("number of slots must be a power of 2");
     contents.reset();
-    int32_t* memory = nullptr;
+    Slot* memory = nullptr;
     while (true) {
-        memory = allocator(6 * static_cast<std::size_t>(n));
+        memory = allocator(static_cast<std::size_t>(n));
         if (memory != nullptr || n == 1) break;
         n /= 2;
     }
@@ -65,8 +68,7 @@ void Table::resize(int n) {
 }
 
 void Table::clear() {
-    const std::size_t n = 6 * static_cast<std::size_t>(slots);
-    for (std::size_t i = 0; i < n; ++i) contents[i] = 0;
+    std::memset(static_cast<void*>(contents.get()), 0, static_cast<std::size_t>(slots) * sizeof(Slot));
     resetCounters();
 }
 
@@ -78,41 +80,43 @@ void Table::resetCounters() {
     mvMisses.store(0, std::memory_order_relaxed);
 }
 
+// A search marks what earlier ones stored as old by a generation of its own instead of passing over
+// the whole table. Once the six bits run out, one pass gives every first entry the generation that
+// no search takes, so that an entry from 63 searches ago never passes for a new one.
 void Table::timeStamp() {
-    int32_t* c = contents.get();
-    for (int i = 0; i < slots; ++i) c[6 * i + 1] |= OLD_FLAG;
+    if (++generation < OLD_GENERATION) return;
+    generation = 0;
+    Slot* c = contents.get();
+    for (int i = 0; i < slots; ++i) c[i].first.data |= OLD_GENERATION << GENERATION_SHIFT;
 }
 
 void Table::store(uint64_t key, int depth, int score, int bound, int move, int ply) {
     if (score > Scores::MATE_BOUND) score += ply;
     if (score < -Scores::MATE_BOUND) score -= ply;
-    int32_t* a = contents.get() + 6 * (static_cast<int32_t>(key) & indexMask);
-    int32_t* target = a;
-    if (a[0] == 0) {
+    Slot& s = *slotOf(key);
+    Entry* target = &s.first;
+    if (s.first.check == 0) {
         bump(entries);
-    } else if (depth >= depthOf(a[1]) || (a[1] & OLD_FLAG) != 0) {
-        a[3] = a[0];
-        a[4] = a[1];
-        a[5] = a[2];
+    } else if (depth >= depthOf(s.first.data) || generationOf(s.first.data) != generation) {
+        s.second = s.first;
     } else {
-        target = a + 3;
+        target = &s.second;
     }
-    target[0] = checkKey(key);
-    target[1] = dataWord(depth, score, bound);
-    target[2] = move;
+    *target = Entry{checkOf(key), dataWord(depth, score, bound, generation), move};
 }
 
 int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
-    const int32_t* a = contents.get() + 6 * (static_cast<int32_t>(key) & indexMask);
-    const int32_t check = checkKey(key);
-    if (a[0] != check || check == 0) {
-        a += 3;
-        if (a[0] != check || check == 0) {
+    const Slot& s = *slotOf(key);
+    const int32_t check = checkOf(key);
+    const Entry* e = &s.first;
+    if (e->check != check || check == 0) {
+        e = &s.second;
+        if (e->check != check || check == 0) {
             bump(scMisses);
             return NO_SCORE;
         }
     }
-    const int32_t data = a[1];
+    const int32_t data = e->data;
     if (depthOf(data) < depth) {
         bump(scMisses);
         return NO_SCORE;
@@ -130,17 +134,7 @@ int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
 }
 
 int Table::lookupMove(uint64_t key) {
-    const int32_t* a = contents.get() + 6 * (static_cast<int32_t>(key) & indexMask);
-    const int32_t check = checkKey(key);
-    int move = NO_MOVE;
-    // A zero check key is indistinguishable from an empty entry.
-    if (check != 0) {
-        if (a[0] == check) {
-            move = a[2];
-        } else if (a[3] == check) {
-            move = a[5];
-        }
-    }
+    const int move = moveOf(*slotOf(key), checkOf(key));
     bump(move == NO_MOVE ? mvMisses : mvHits);
     return move;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Board.h"
+#include "core/Moves.h"
 #include "search/Counter.h"
 
 namespace orrendal {
@@ -20,9 +21,25 @@ public:
     static constexpr int LOWER = 2;
     static constexpr int EXACT = 3;
 
-    // Returns count zeroed ints made with new[], or nullptr when the memory cannot be had.
-    using Allocator = int32_t* (*)(std::size_t count);
-    static int32_t* allocateZeroed(std::size_t count);
+    // One stored search result. The data word holds, from the top, the depth (a signed byte), the
+    // generation of the search that stored it (six bits, for the replacement), then the score (16
+    // bits) and the bound (2 bits).
+    struct Entry {
+        int32_t check;
+        int32_t data;
+        int32_t move;
+    };
+    // The entry that a store prefers to keep (the deeper or the newer one) and the one that takes
+    // what the first gives up. Both lie in the same 24 bytes, which one or two cache lines hold.
+    struct Slot {
+        Entry first;
+        Entry second;
+    };
+    static_assert(sizeof(Slot) == 24, "a slot is six ints: the table's size in bytes is 24 per slot");
+
+    // Returns count zeroed slots made with new[], or nullptr when the memory cannot be had.
+    using Allocator = Slot* (*)(std::size_t count);
+    static Slot* allocateZeroed(std::size_t count);
     // Lets tests stand in for a machine that is short of memory.
     static void setAllocator(Allocator a) { allocator = a; }
 
@@ -36,6 +53,7 @@ public:
     void resize(int n);
     void clear();
     void setBoard(const Board* board) { this->board = board; }
+    // Makes every entry stored so far old, so that any store may replace it.
     void timeStamp();
 
     // Key-taking forms for callers that already hold the key; the others read the board's key.
@@ -46,15 +64,20 @@ public:
         return lookupScore(board->state->key, depth, alpha, beta, ply);
     }
     int lookupMove() { return lookupMove(board->state->key); }
+    // The move of the key's entry, as lookupMove finds it, without counting a probe: a hint for
+    // loading the next slot early.
+    int peekMove() const { return moveOf(*slotOf(board->state->key), checkOf(board->state->key)); }
     void store(uint64_t key, int depth, int score, int bound, int move, int ply);
     int lookupScore(uint64_t key, int depth, int alpha, int beta, int ply);
     int lookupMove(uint64_t key);
     // Starts loading a key's slot into the cache, so that a probe a little later does not wait
     // for memory; a slot may straddle two cache lines.
     void prefetch(uint64_t key) const {
-        const char* slot = reinterpret_cast<const char*>(contents.get() + 6 * (static_cast<int32_t>(key) & indexMask));
+        const char* slot = reinterpret_cast<const char*>(slotOf(key));
         __builtin_prefetch(slot);
-        __builtin_prefetch(slot + 6 * sizeof(int32_t) - 1);
+        // Two of every eight slots straddle a line boundary; the others need no second request.
+        if ((reinterpret_cast<std::uintptr_t>(slot) & 63) > 64 - sizeof(Slot))
+            __builtin_prefetch(slot + sizeof(Slot) - 1);
     }
 
     int getSlots() const { return slots; }
@@ -65,20 +88,32 @@ public:
     int64_t getMoveHits() const { return mvHits.load(std::memory_order_relaxed); }
     int64_t getMoveMisses() const { return mvMisses.load(std::memory_order_relaxed); }
 
-    // The raw six ints of a slot, for diagnostics and tests.
-    const int32_t* slotContents(int slot) const { return contents.get() + 6 * slot; }
+    // A slot as it is stored, for diagnostics and tests.
+    const Slot& slotContents(int slot) const { return contents[slot]; }
 
     std::string toString() const;
 
 private:
     void resetCounters();
+    Slot* slotOf(uint64_t key) const { return contents.get() + (static_cast<int32_t>(key) & indexMask); }
+    static int32_t checkOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+    // A zero check key is indistinguishable from an empty entry.
+    static int moveOf(const Slot& s, int32_t check) {
+        if (check == 0) return NO_MOVE;
+        if (s.first.check == check) return s.first.move;
+        if (s.second.check == check) return s.second.move;
+        return NO_MOVE;
+    }
 
     static inline Allocator allocator = &Table::allocateZeroed;
 
     const Board* board = nullptr;
-    std::unique_ptr<int32_t[]> contents;
+    std::unique_ptr<Slot[]> contents;
     int slots = 0;
     int indexMask = 0;
+    // The generation that stores write now; OLD_GENERATION marks what no later search may count
+    // as its own.
+    int32_t generation = 0;
     std::atomic<int64_t> entries{0};
     std::atomic<int64_t> scHits{0};
     std::atomic<int64_t> scMisses{0};

@@ -139,6 +139,11 @@ TEST(MoveGen, StaticExchange) {
         // The king retakes only when nothing can take it back.
         {"8/8/3k4/3p4/8/8/8/3RK3 w - - 0 1", "Rxd5+", 100 - 510},
         {"8/8/3k4/3p4/8/8/3R4/3RK3 w - - 0 1", "Rxd5+", 100},
+        // A pawn's capture uncovers the bishop behind it on the diagonal, which wins the retake.
+        {"4k3/8/2b5/3p4/4P3/5B2/8/4K3 w - - 0 1", "exd5", 100},
+        {"4k3/8/2b5/3p4/4P3/8/8/4K3 w - - 0 1", "exd5", 0},
+        // A queen on the far side of the square backs the defending rook.
+        {"3qk3/3r4/8/3p4/8/8/3R4/3RK3 w - - 0 1", "Rxd5", 100 - 510 + 510 - 510},
         // A promotion with capture counts the new piece.
         {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "axb8=Q+", 510 + 800},
     };

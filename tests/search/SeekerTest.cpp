@@ -333,13 +333,13 @@ struct StopWatch {
     static inline int earlyReadings = 8;
     static inline const Seeker* seeker = nullptr;
     static inline const Table* table = nullptr;
-    static inline std::vector<int32_t> atStop;
+    static inline std::vector<Table::Slot> atStop;
 
     static int64_t read() {
         if (readings++ < earlyReadings) return 0;
         if (!seeker->isStopped()) {
-            const int32_t* c = table->slotContents(0);
-            atStop.assign(c, c + 6 * table->getSlots());
+            const Table::Slot* c = &table->slotContents(0);
+            atStop.assign(c, c + table->getSlots());
         }
         return 1000000;
     }
@@ -358,17 +358,21 @@ TEST(SeekerTest, AStoppedSearchStoresNothingItsAbandonedChildrenReturned) {
         f.seeker.setClock(&StopWatch::read);
         f.seeker.search(board, 0, -1, 1000);
         ASSERT_TRUE(f.seeker.isStopped());
-        ASSERT_EQ(StopWatch::atStop.size(), static_cast<std::size_t>(6 * f.table.getSlots()));
+        ASSERT_EQ(StopWatch::atStop.size(), static_cast<std::size_t>(f.table.getSlots()));
         // Only quiescence values, which a stop does not cut short, may have been stored since.
         for (int i = 0; i < f.table.getSlots(); ++i) {
-            const int32_t* now = f.table.slotContents(i);
-            const int32_t* then = StopWatch::atStop.data() + 6 * i;
-            for (int e = 0; e < 6; e += 3) {
-                if (now[e] == then[e] && now[e + 1] == then[e + 1] && now[e + 2] == then[e + 2]) continue;
+            const Table::Slot& now = f.table.slotContents(i);
+            const Table::Slot& then = StopWatch::atStop[i];
+            const auto same = [](const Table::Entry& a, const Table::Entry& b) {
+                return a.check == b.check && a.data == b.data && a.move == b.move;
+            };
+            for (const bool second : {false, true}) {
+                const Table::Entry& e = second ? now.second : now.first;
+                if (same(e, second ? then.second : then.first)) continue;
                 // A first entry pushed into the second place by a new store is not a store of its own.
-                if (e == 3 && now[3] == then[0] && now[4] == then[1] && now[5] == then[2]) continue;
+                if (second && same(e, then.first)) continue;
                 ++changed;
-                EXPECT_EQ(now[e + 1] >> 24, 0) << "slot " << i << " early readings " << early;
+                EXPECT_EQ(e.data >> 24, 0) << "slot " << i << " early readings " << early;
             }
         }
     }

@@ -12,18 +12,11 @@ constexpr uint64_t KEY_A = 0x1234567800000005ULL;
 constexpr uint64_t KEY_B = 0x9ABCDEF000000005ULL;
 constexpr uint64_t KEY_C = 0x0FEDCBA900000005ULL;
 
-struct Entry {
-    int32_t check, data, move;
-};
+using Entry = Table::Entry;
 
-Entry first(const Table& t, uint64_t key) {
-    const int32_t* s = t.slotContents(static_cast<int>(key & (t.getSlots() - 1)));
-    return {s[0], s[1], s[2]};
-}
-Entry second(const Table& t, uint64_t key) {
-    const int32_t* s = t.slotContents(static_cast<int>(key & (t.getSlots() - 1)));
-    return {s[3], s[4], s[5]};
-}
+Entry first(const Table& t, uint64_t key) { return t.slotContents(static_cast<int>(key & (t.getSlots() - 1))).first; }
+Entry second(const Table& t, uint64_t key) { return t.slotContents(static_cast<int>(key & (t.getSlots() - 1))).second; }
+int generationOf(const Entry& e) { return e.data >> 18 & 63; }
 
 TEST(TableTest, ResizeCornerCases) {
     Table t(16);
@@ -51,8 +44,8 @@ TEST(TableTest, ResizeCornerCases) {
     EXPECT_EQ(t.lookupMove(KEY_A), -1);
 }
 
-int32_t* refuseLarge(std::size_t count) {
-    return count > 6 * 64 ? nullptr : Table::allocateZeroed(count);
+Table::Slot* refuseLarge(std::size_t count) {
+    return count > 64 ? nullptr : Table::allocateZeroed(count);
 }
 
 TEST(TableTest, ResizeHalvesUntilTheMemoryIsThere) {
@@ -67,7 +60,7 @@ TEST(TableTest, ResizeHalvesUntilTheMemoryIsThere) {
     // The smaller table works with its own index mask.
     t.store(0x11111111000000FFULL, 1, 5, Table::EXACT, 9, 0);
     EXPECT_EQ(first(t, 0x11111111000000FFULL).check, 0x11111111);
-    EXPECT_EQ(t.slotContents(63)[2], 9);
+    EXPECT_EQ(t.slotContents(63).first.move, 9);
 }
 
 TEST(TableTest, DataWordLayout) {
@@ -98,15 +91,40 @@ TEST(TableTest, ReplacementPrefersDepthAndOldEntries) {
     EXPECT_EQ(t.lookupMove(KEY_B), -1);
 
     t.timeStamp();
-    EXPECT_NE(first(t, KEY_A).data & (1 << 23), 0);
-    EXPECT_EQ(second(t, KEY_A).data & (1 << 23), 0);
+    EXPECT_EQ(generationOf(first(t, KEY_A)), 0);
     // Old entries stay usable.
     EXPECT_EQ(t.lookupScore(KEY_C, 5, 0, 1, 0), 30);
     t.store(KEY_B, 1, 40, Table::EXACT, 444, 0);
     EXPECT_EQ(first(t, KEY_A).move, 444);
     EXPECT_EQ(second(t, KEY_A).move, 333);
-    EXPECT_EQ(first(t, KEY_A).data & (1 << 23), 0);
+    EXPECT_EQ(generationOf(first(t, KEY_A)), 1);
     EXPECT_EQ(t.getEntries(), 1);
+    // An entry of this search is kept against a shallower store.
+    t.store(KEY_C, 0, 50, Table::EXACT, 555, 0);
+    EXPECT_EQ(first(t, KEY_A).move, 444);
+    EXPECT_EQ(second(t, KEY_A).move, 555);
+}
+
+TEST(TableTest, AnEntryStaysOldWhenTheGenerationsComeRound) {
+    // Stored in every generation up to the wrap and well past it: an entry of an earlier search is
+    // always replaced by a shallower store, one of the running search never.
+    Table t(8);
+    t.store(KEY_A, 9, 10, Table::EXACT, 111, 0);
+    for (int search = 1; search <= 130; ++search) {
+        t.timeStamp();
+        if (search % 64 != 0 && search % 63 != 0) continue;
+        t.store(KEY_B, 1, 20, Table::EXACT, 222, 0);
+        ASSERT_EQ(first(t, KEY_A).move, 222) << "search " << search;
+        t.store(KEY_C, 0, 30, Table::EXACT, 333, 0);
+        ASSERT_EQ(first(t, KEY_A).move, 222) << "search " << search;
+        ASSERT_EQ(second(t, KEY_A).move, 333) << "search " << search;
+        t.store(KEY_A, 9, 10, Table::EXACT, 111, 0);
+        ASSERT_EQ(first(t, KEY_A).move, 111) << "search " << search;
+    }
+    // Left untouched for a whole round of generations, the deep entry is still old.
+    for (int search = 0; search < 64; ++search) t.timeStamp();
+    t.store(KEY_B, 1, 20, Table::EXACT, 222, 0);
+    EXPECT_EQ(first(t, KEY_A).move, 222);
 }
 
 TEST(TableTest, BoundsAndDepth) {
