@@ -44,28 +44,11 @@ public:
 
 private:
     // Index of the highest score in [from, end), the first of equal ones.
-    // The highest score first, in a loop without a dependence on the index, which the compiler
-    // turns into vector maxima; then the first place that holds it.
-    int findBest(int from, int end) const {
-        const int32_t* scores = stack.scores.data();
-        int32_t best = scores[from];
-        for (int i = from + 1; i < end; ++i) best = scores[i] > best ? scores[i] : best;
-        int bestIndex = from;
-        while (scores[bestIndex] != best) ++bestIndex;
-        return bestIndex;
-    }
+    int findBest(int from, int end) const { return stack.bestIndex(from, end); }
 
     // Moves entry i (move and score) to from, where the entry at from takes its place.
     void swapInto(int from, int i) {
-        if (i == from) return;
-        int32_t* moves = stack.moves.data();
-        int32_t* scores = stack.scores.data();
-        const int32_t m = moves[i];
-        moves[i] = moves[from];
-        moves[from] = m;
-        const int32_t s = scores[i];
-        scores[i] = scores[from];
-        scores[from] = s;
+        if (i != from) stack.swapEntries(from, i);
     }
 
     int selectBest(int from, int end) {
