@@ -20,7 +20,7 @@ clang=0
 "$cxx_path" --version 2>/dev/null | head -1 | grep -q clang && clang=1
 
 sources=$( (find CMakeLists.txt src tools -type f -print0 | sort -z | xargs -0 sha1sum; echo "$cxx_path") | sha1sum | cut -d' ' -f1)
-if [ -x "$dir/orrendal" ] && [ -x "$dir/orrendal-bench" ] && [ "$(cat "$dir/pgo-sources" 2>/dev/null)" = "$sources" ]; then
+if [ -x "$dir/orrendal" ] && [ -x "$dir/orrendal-uci" ] && [ -x "$dir/orrendal-bench" ] && [ "$(cat "$dir/pgo-sources" 2>/dev/null)" = "$sources" ]; then
   echo "$dir"
   exit 0
 fi
@@ -35,7 +35,7 @@ find "$dir" \( -name '*.gcda' -o -name '*.profraw' -o -name '*.profdata' \) -del
 echo "building $dir (Release, profile-guided with $cxx: an instrumented build, its training, the final build; a few minutes the first time)" >&2
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER="$cxx_path" -DCMAKE_BUILD_TYPE=Release -DORRENDAL_BUILD_TESTS=OFF \
   -DORRENDAL_PGO=generate >/dev/null
-cmake --build "$dir" --target orrendal orrendal-bench -j"$jobs" >&2
+cmake --build "$dir" --target orrendal orrendal-uci orrendal-bench -j"$jobs" >&2
 echo "training the build on the search bench and perft" >&2
 # The training: the search in every phase of the game, the counted and the full perft. clang's
 # programs write their raw profiles where LLVM_PROFILE_FILE says, one per process.
@@ -52,6 +52,6 @@ if [ "$clang" = 1 ]; then
 else
   cmake -S . -B "$dir" -DORRENDAL_PGO=use >/dev/null
 fi
-cmake --build "$dir" --target orrendal orrendal-bench -j"$jobs" >&2
+cmake --build "$dir" --target orrendal orrendal-uci orrendal-bench -j"$jobs" >&2
 echo "$sources" >"$dir/pgo-sources"
 echo "$dir"

@@ -4,6 +4,6 @@
 # stays the engine's; it builds in a folder of its own and only when the sources changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh >&2
+scripts/deps.sh fast >&2
 dir=$(scripts/build-pgo.sh build-run | tail -1)
 exec "$dir/orrendal" "$@"
