@@ -279,7 +279,7 @@ int countLegal(Board& b) {
     const uint64_t enemies = O::enemies(b);
     const uint64_t empty = ~b.pieces;
     const uint64_t pinned = pinnedMen<S>(b);
-    const uint64_t lastRank = 0xFFULL << (8 * O::LAST_RANK);
+    constexpr uint64_t lastRank = 0xFFULL << (8 * O::LAST_RANK);
     // A destination on a pinned man's line keeps the line the man stands on as seen from the king.
     const auto onPinLine = [k](int from, uint64_t to) {
         int n = 0;
@@ -287,7 +287,7 @@ int countLegal(Board& b) {
         while (to) n += Squares::DIR_4[(from << 6) | popFirst(to)] == line;
         return n;
     };
-    const auto pawnCount = [lastRank](uint64_t to) {
+    const auto pawnCount = [](uint64_t to) {
         return Bitboards::countFew(to & ~lastRank) + 4 * Bitboards::countFew(to & lastRank);
     };
 
