@@ -26,6 +26,8 @@ const std::array<uint64_t, 64>* const RAY_BEYOND[19] = {
 // next is too random to predict.
 inline uint64_t xRayersBehind(const Board& b, int square, int target, uint64_t straight, uint64_t diagonal) {
     const uint64_t ray = (*RAY_BEYOND[Squares::DIR_8[(target << 6) | square] + 9])[square];
+    // Mostly no slider stands anywhere beyond: then the line lookups can be spared.
+    if ((ray & (straight | diagonal)) == 0) return 0;
     return ((b.rookAttacks(square) & straight) | (b.bishopAttacks(square) & diagonal)) & ray;
 }
 
