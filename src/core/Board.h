@@ -6,6 +6,7 @@
 
 #include "core/Bitboards.h"
 #include "core/BoardState.h"
+#include "core/Moves.h"
 #include "core/Pieces.h"
 #include "core/Squares.h"
 #include "core/ZobristKeys.h"
@@ -131,6 +132,14 @@ public:
 
     // Static exchange evaluation (BoardSee.cpp).
     int getSeeScore(int32_t move) const;
+    // What the capture itself wins, the promotion included: no exchange that starts with the move
+    // gains more.
+    static int getCaptureGain(int32_t move) {
+        const int promotion = Moves::getPromotion(move);
+        const int gain = Pieces::MATERIAL_VALUE[Moves::getCaptured(move)];
+        if (promotion == Pieces::EMPTY) return gain;
+        return gain + Pieces::MATERIAL_VALUE[promotion] - Pieces::MATERIAL_VALUE[Pieces::WHITE_PAWN];
+    }
     uint64_t getXRayers(int square, int target) const;
 
     // Making and unmaking (BoardMake.cpp). doMove returns false, with the board unchanged, when the

@@ -46,12 +46,8 @@ int Board::getSeeScore(int32_t move) const {
 
     // 32 men and the start.
     int gain[33];
-    gain[0] = Pieces::MATERIAL_VALUE[Moves::getCaptured(move)];
-    int onSquare = Pieces::MATERIAL_VALUE[mover];
-    if (promotion != Pieces::EMPTY) {
-        gain[0] += Pieces::MATERIAL_VALUE[promotion] - Pieces::MATERIAL_VALUE[Pieces::WHITE_PAWN];
-        onSquare = Pieces::MATERIAL_VALUE[promotion];
-    }
+    gain[0] = getCaptureGain(move);
+    int onSquare = Pieces::MATERIAL_VALUE[promotion != Pieces::EMPTY ? promotion : mover];
 
     // The men of both sides that bear on the square, each kind in one set for both colours.
     const uint64_t straight = whiteRooks | whiteQueens | blackRooks | blackQueens;

@@ -430,10 +430,7 @@ int Seeker::qs(int alpha, int beta) {
             // No exchange gains more than its first capture: when that alone does not clear the
             // threshold, the exchange need not be played out.
             const int32_t m = moves[i];
-            const int promotion = Moves::getPromotion(m);
-            const int first = Pieces::MATERIAL_VALUE[Moves::getCaptured(m)] +
-                              (promotion != Pieces::EMPTY ? Pieces::MATERIAL_VALUE[promotion] - Pieces::MATERIAL_VALUE[Pieces::WHITE_PAWN] : 0);
-            const int see = first <= threshold ? threshold : b.getSeeScore(m);
+            const int see = Board::getCaptureGain(m) <= threshold ? threshold : b.getSeeScore(m);
             if (see > threshold) {
                 scores[i] = see;
                 ++i;
