@@ -147,7 +147,7 @@ public:
     bool doMove(int32_t move);
     // The key the null move gives.
     uint64_t nullKey() const {
-        return state->key ^ ZobristKeys::SIDE ^ (state->epSquare != NO_SQUARE ? ZobristKeys::EP_SQUARE[state->epSquare] : 0);
+        return state->key ^ ZobristKeys::SIDE ^ ZobristKeys::epKey(state->epSquare);
     }
     // The key the position gets from an ordinary move, without its change of castling rights: good
     // enough to start loading a table slot before the move is made, never a key to store.
@@ -156,7 +156,7 @@ public:
         const int captured = (move >> 16) & 15, promotion = (move >> 20) & 15;
         uint64_t key = state->key ^ ZobristKeys::SIDE ^ ZobristKeys::PIECE[code][from] ^
                        ZobristKeys::PIECE[promotion != 0 ? promotion : code][to] ^ ZobristKeys::PIECE[captured][to];
-        if (state->epSquare != NO_SQUARE) key ^= ZobristKeys::EP_SQUARE[state->epSquare];
+        key ^= ZobristKeys::epKey(state->epSquare);
         if ((code & 7) == Pieces::PAWN && (to - from == 16 || from - to == 16))
             key ^= ZobristKeys::EP_SQUARE[(from + to) >> 1];
         return key;

@@ -34,7 +34,6 @@ inline void loseCornerRight(int sq, int& cr, int& score, int sign) {
     }
 }
 
-inline uint64_t epKey(int epSquare) { return epSquare == NO_SQUARE ? 0 : ZobristKeys::EP_SQUARE[epSquare]; }
 
 // The bitboard of each piece code; kings and the unused codes have none.
 constexpr uint64_t Board::* const BITBOARD[16] = {
@@ -109,7 +108,7 @@ bool doEnPassant(Board& b, int32_t move) {
     b.piece[victim] = Pieces::EMPTY;
     b.piece[to] = int8_t(code);
     --counterOf(b, captured);
-    next->key = old->key ^ ZobristKeys::SIDE ^ epKey(old->epSquare) ^ ZobristKeys::PIECE[code][from] ^
+    next->key = old->key ^ ZobristKeys::SIDE ^ ZobristKeys::epKey(old->epSquare) ^ ZobristKeys::PIECE[code][from] ^
                 ZobristKeys::PIECE[code][to] ^ ZobristKeys::PIECE[captured][victim];
     next->score = -old->score + Evaluation::SQUARE_VALUE[code][from] - Evaluation::SQUARE_VALUE[code][to] -
                   Evaluation::MAN_VALUE[captured][victim];
@@ -122,7 +121,7 @@ bool doCastling(Board& b, int32_t move) {
     const auto attacked = [&b, &c](int sq) {
         return c.side == WHITE ? b.isAttackedByBlack(sq) : b.isAttackedByWhite(sq);
     };
-    if (attacked(c.kingPath[0]) || attacked(c.kingPath[1])) return false;
+    if (attacked(c.rookTo) || attacked(c.kingTo)) return false;
 
     BoardState* const old = b.state;
     old->move = move;
@@ -133,7 +132,7 @@ bool doCastling(Board& b, int32_t move) {
     next->cr = cr;
     next->idle = old->idle + 1;
     next->epSquare = NO_SQUARE;
-    next->key = old->key ^ ZobristKeys::CASTLING_RIGHTS[old->cr] ^ epKey(old->epSquare) ^
+    next->key = old->key ^ ZobristKeys::CASTLING_RIGHTS[old->cr] ^ ZobristKeys::epKey(old->epSquare) ^
                 ZobristKeys::CASTLING_MOVES[Castling::indexOf(move)] ^ ZobristKeys::CASTLING_RIGHTS[cr];
     next->score = -old->score - c.bonus;
     return true;
@@ -158,7 +157,7 @@ bool Board::doMove(int32_t move) {
     state = next;
     next->epSquare = NO_SQUARE;
 
-    uint64_t key = old->key ^ ZobristKeys::SIDE ^ epKey(old->epSquare);
+    uint64_t key = old->key ^ ZobristKeys::SIDE ^ ZobristKeys::epKey(old->epSquare);
     int cr = old->cr;
     int score = -old->score;
 
@@ -309,7 +308,7 @@ int Board::doNullMove() {
     next->cr = old->cr;
     next->epSquare = NO_SQUARE;
     next->idle = old->idle + 1;
-    next->key = old->key ^ ZobristKeys::SIDE ^ epKey(old->epSquare);
+    next->key = nullKey();
     next->score = -old->score;
     state = next;
     return next->score;

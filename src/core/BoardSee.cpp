@@ -74,16 +74,19 @@ int Board::getSeeScore(int32_t move) const {
         const uint64_t own = attackers & (side == WHITE ? white : black);
         uint64_t candidates;
         int value;
+        // No man stands behind a knight on a line it moves along.
+        bool uncovers = true;
         if ((candidates = own & pawns) != 0) {
-            value = 100;
+            value = Pieces::MATERIAL_VALUE[Pieces::PAWN];
         } else if ((candidates = own & knights) != 0) {
-            value = 310;
+            value = Pieces::MATERIAL_VALUE[Pieces::KNIGHT];
+            uncovers = false;
         } else if ((candidates = own & bishops) != 0) {
-            value = 325;
+            value = Pieces::MATERIAL_VALUE[Pieces::BISHOP];
         } else if ((candidates = own & rooks) != 0) {
-            value = 510;
+            value = Pieces::MATERIAL_VALUE[Pieces::ROOK];
         } else if ((candidates = own & (whiteQueens | blackQueens)) != 0) {
-            value = 900;
+            value = Pieces::MATERIAL_VALUE[Pieces::QUEEN];
         } else {
             if (own != 0 && (attackers & (side == WHITE ? black : white)) == 0) gain[n++] = d;
             break;
@@ -91,7 +94,7 @@ int Board::getSeeScore(int32_t move) const {
         const int sq = Bitboards::first(candidates);
         gain[n++] = d;
         attackers &= ~Bitboards::BIT[sq];
-        if (value != 310) attackers |= xRayersBehind(*this, sq, to, straight, diagonal);
+        if (uncovers) attackers |= xRayersBehind(*this, sq, to, straight, diagonal);
         onSquare = value;
         side ^= 1;
     }

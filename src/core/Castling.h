@@ -19,12 +19,11 @@ struct CastlingRule {
     int right;
     int side;
     int king, kingFrom, kingTo;
+    // The king crosses the rook's destination and lands on kingTo: the enemy may attack neither.
+    // The queen-side rook also crosses b1 or b8, which may be attacked.
     int rook, rookFrom, rookTo;
     // Every square between king and rook; all must be empty.
     uint64_t between;
-    // The squares the king crosses and lands on, which the enemy must not attack. The queen-side
-    // rook also crosses b1 or b8, which may be attacked.
-    int kingPath[2];
     // What castling gives its side in the incremental score, and what losing the right costs it
     // when the rook leaves or is taken on its corner.
     int bonus;
@@ -67,7 +66,6 @@ constexpr CastlingRule rule(int side, int wing, char letter, const char* name) {
             rookFrom,
             w.rookTo + up,
             between,
-            {w.rookTo + up, w.kingTo + up},
             w.bonus,
             w.rookPenalty,
             letter,
@@ -121,8 +119,7 @@ static_assert(Castling::RULES[0].right == BoardState::WHITE_KING_SIDE &&
 static_assert([] {
     for (const CastlingRule& r : Castling::RULES) {
         const int step = r.rookFrom > r.kingFrom ? 1 : -1;
-        if (r.kingTo != r.kingFrom + 2 * step || r.rookTo != r.kingFrom + step || r.kingPath[0] != r.rookTo ||
-            r.kingPath[1] != r.kingTo || !(r.between & (uint64_t(1) << r.kingTo)) ||
+        if (r.kingTo != r.kingFrom + 2 * step || r.rookTo != r.kingFrom + step || !(r.between & (uint64_t(1) << r.kingTo)) ||
             (r.between & (uint64_t(1) << r.rookFrom)) || r.kingFrom >> 3 != 7 * r.side ||
             r.rookFrom >> 3 != 7 * r.side || &Castling::of(r.move) != &r ||
             (Castling::SIDE_RIGHTS[r.side] & r.right) == 0)

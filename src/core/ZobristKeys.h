@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/Squares.h"
+
 namespace orrendal {
 
 class Board;
@@ -17,6 +19,8 @@ public:
     // Indexed by the whole castling-rights value, so a change swaps the old value's key for the new.
     static const std::array<uint64_t, 16> CASTLING_RIGHTS;
     static const SquareKeys EP_SQUARE;
+    // The en-passant square's part of a key, nothing where no capture is open.
+    static uint64_t epKey(int epSquare) { return epSquare == NO_SQUARE ? 0 : EP_SQUARE[epSquare]; }
     // Piece keys indexed by piece code, then square; the rows of codes 0, 4, 8 and 12 are zero.
     static const std::array<SquareKeys, 16> PIECE;
 
