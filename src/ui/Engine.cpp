@@ -16,8 +16,6 @@ namespace orrendal {
 
 namespace {
 
-constexpr int MAX_LEGAL_MOVES = 512;
-
 std::optional<std::string> loginName() {
     std::vector<char> buffer(16384);
     passwd entry{};
@@ -435,7 +433,7 @@ std::string Engine::getResultPvString(const SearchResults& results) const {
 
 std::string Engine::getLegalMovesString() const {
     Board copy = copyBoard();
-    int32_t list[MAX_LEGAL_MOVES];
+    int32_t list[Moves::MAX_MOVES];
     const int n = copy.generateLegalMoves(list, 0);
     std::string text = "[";
     text += std::to_string(n);
@@ -459,7 +457,7 @@ Board Engine::copyBoard() const {
 }
 
 bool Engine::isLegal(int mv, Board& b) {
-    int32_t list[MAX_LEGAL_MOVES];
+    int32_t list[Moves::MAX_MOVES];
     const int n = b.generateLegalMoves(list, 0);
     for (int i = 0; i < n; ++i) {
         if (list[i] == mv) return true;

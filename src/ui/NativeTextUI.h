@@ -118,8 +118,9 @@ private:
     mutable std::mutex lcsrMutex;
     std::optional<SearchResults> lcsr;
     std::atomic<bool> quit{false};
-    // Held by every notification while it tests `quit` and prints, and by the goodbye: a
-    // notification that began before "quit" is out before "bye", and a later one stays silent.
+    // Held by every notification while it tests `quit` and prints, and by the goodbye: the lines
+    // of one notification stay together, and one that comes after "quit" stays silent. (The input
+    // thread closes the engine, joining its threads, before it says "bye".)
     std::mutex farewellMutex;
     std::atomic<bool> demo{false};
     std::atomic<bool> ponderBeforeDemo{false};
