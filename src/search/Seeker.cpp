@@ -25,9 +25,6 @@ constexpr int MAX_DEPTH = 64;
 // Every ply from the root to the deepest node has its killers and its line.
 static_assert(Killers::MAX_PLY == Seeker::MAX_PLY + 1 && PrimaryVariation::MAX_PLY == Seeker::MAX_PLY + 1);
 
-// Iterations: a new one starts only while at most half the target time is used, because the
-// next iteration takes longer than all before it together and could not finish in the rest.
-constexpr int64_t ITERATION_TIME_SHARE = 2;
 // The hard limit is kept with this many milliseconds to spare, for unwinding the search and
 // sending the move.
 constexpr int64_t STOP_MARGIN_MS = 5;

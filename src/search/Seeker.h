@@ -30,6 +30,9 @@ public:
     // Nodes between two looks at the clock: a few milliseconds of search, so a deadline is met
     // closely while the clock's cost vanishes among the nodes.
     static constexpr int TIME_CHECK_INTERVAL = 10000;
+    // Iterations: a new one starts only while at most the target time over this is used, because
+    // the next iteration takes longer than all before it together and could not finish in the rest.
+    static constexpr int64_t ITERATION_TIME_SHARE = 2;
 
     // A millisecond clock; the wall clock unless a test installs its own.
     using Clock = int64_t (*)();

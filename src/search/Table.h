@@ -81,7 +81,7 @@ public:
     }
 
     int getSlots() const { return slots; }
-    int64_t getSize() const { return 24 * static_cast<int64_t>(slots); }
+    int64_t getSize() const { return static_cast<int64_t>(sizeof(Slot)) * slots; }
     int64_t getEntries() const { return entries.load(std::memory_order_relaxed); }
     int64_t getScoreHits() const { return scHits.load(std::memory_order_relaxed); }
     int64_t getScoreMisses() const { return scMisses.load(std::memory_order_relaxed); }

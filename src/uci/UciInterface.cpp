@@ -24,7 +24,6 @@ namespace orrendal {
 
 namespace {
 
-constexpr int SLOT_BYTES = 24;
 constexpr int MAX_SLOTS = 1 << 30;
 
 std::vector<std::string> splitWords(const std::string& line) {
@@ -88,7 +87,7 @@ UciInterface::~UciInterface() {
 }
 
 int UciInterface::slotsFor(int megabytes) {
-    const int64_t slots = (int64_t{megabytes} << 20) / SLOT_BYTES;
+    const int64_t slots = (int64_t{megabytes} << 20) / static_cast<int64_t>(sizeof(Table::Slot));
     if (slots < 1) return 1;
     return static_cast<int>(std::bit_floor(static_cast<uint64_t>(std::min<int64_t>(slots, MAX_SLOTS))));
 }
@@ -228,7 +227,8 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
     } else if (key == "clear hash") {
         if (!refuseWhileSearching("the table cannot be cleared while searching")) table.clear();
     } else if (key == "ponder") {
-        if (const auto on = check()) ponderOption = *on;
+        // Pondering is the GUI's to start with go ponder: the option is only checked.
+        check();
     } else if (key == "move overhead") {
         if (const auto ms = spin(0, MAX_MOVE_OVERHEAD)) moveOverhead = *ms;
     } else if (key == "null move pruning") {
@@ -375,7 +375,8 @@ void UciInterface::startClock(const Limits& limits) {
     if (limits.time[side] != -1 || limits.inc[side] != 0) {
         // The overhead is the margin: the time the move spends on its way to the GUI's clock.
         const TimeBudget b = TimeBudget::plan(limits.time[side], limits.inc[side], limits.movesToGo, moveOverhead);
-        soft = now + b.target / 2;
+        // The searcher's own rule for starting another iteration, on the clock the GUI gave.
+        soft = now + b.target / Seeker::ITERATION_TIME_SHARE;
         hard = now + b.max;
     }
     if (limits.moveTime >= 0) hard = std::min(hard, now + std::max<int64_t>(limits.moveTime - moveOverhead, 1));

@@ -94,7 +94,6 @@ private:
     Seeker seeker;
     std::unique_ptr<Board> board;  // the position of the last position command
     int moveOverhead = DEFAULT_MOVE_OVERHEAD;
-    bool ponderOption = false;
     std::atomic<bool> debug{false};
 
     std::thread searchThread;
