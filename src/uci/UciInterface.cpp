@@ -475,10 +475,20 @@ void UciInterface::update(const SearchResults& results) {
     const int64_t now = Millis::now();
     if (completed && now >= softDeadline) seeker.stop();
     const int mate = mateLimit;
-    if (mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate) seeker.stop();
+    const bool mateReached = mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate;
+    // Without Stop On Mate the searcher goes on past the mate, so the report that finds it is an
+    // interrupted iteration's only once this stop has come: it is shown first.
+    const bool stopAfterReport = mateReached && !seeker.getStopOnMate();
+    if (mateReached && !stopAfterReport) seeker.stop();
 
     // The closing report of an interrupted iteration repeats the last new best move.
     if (!completed && seeker.isStopped()) return;
+    showInfo(results, completed);
+    if (stopAfterReport) seeker.stop();
+}
+
+void UciInterface::showInfo(const SearchResults& results, bool completed) {
+    const int score = results.getScore();
     std::string line = "info depth " + std::to_string(results.getDepth()) + " score ";
     line += Scores::isMateScore(score) ? "mate " + std::to_string(Scores::getMateCount(score))
                                        : "cp " + std::to_string(score);

@@ -67,6 +67,8 @@ private:
     };
 
     void update(const SearchResults& results) override;
+    // The info line of a report, unless it says nothing new.
+    void showInfo(const SearchResults& results, bool completed);
     void finished() override {}
 
     void uci();

@@ -295,6 +295,13 @@ class Searches(unittest.TestCase):
         # Without a mate within reach, go mate still ends.
         s.send("position startpos", "go mate 1")
         s.expect(BESTMOVE)
+        # The search that goes on past a mate still shows the line that found it before it stops.
+        s.send("setoption name Stop On Mate value false",
+               "position fen r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 2 3", "go mate 1")
+        lines = s.lines_until(BESTMOVE)
+        self.assertRegex(lines[-2], r"info depth \d+ score mate 1 .* pv f3f7$")
+        self.assertEqual(lines[-1], "bestmove f3f7")
+        s.send("setoption name Stop On Mate value true")
         s.send("position startpos", "go depth 4 searchmoves a2a3 h2h4")
         lines = s.lines_until(BESTMOVE)
         for line in lines[:-1]:
