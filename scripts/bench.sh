@@ -41,16 +41,8 @@ if [ ! -x "$base_root/build/orrendal-bench" ]; then
 fi
 old="$base_root/build/orrendal-bench"
 
-stockfish=$(command -v stockfish || true)
-[ -z "$stockfish" ] && [ -x /usr/games/stockfish ] && stockfish=/usr/games/stockfish
-if [ -z "$stockfish" ]; then
-  echo "installing stockfish"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq stockfish >/dev/null
-  stockfish=/usr/games/stockfish
-fi
+scripts/deps.sh bench >&2
+stockfish=$(command -v stockfish || echo /usr/games/stockfish)
 
 now_ns() { date +%s%N; }
 # Seconds between two nanosecond stamps.

@@ -4,7 +4,8 @@
 # phalanx, polyglot, stockfish), the terminal session (tmux), and the install and package checks
 # (mandoc, man-db, dpkg-dev and file for the package's dependencies, lintian); "fuzz" to add clang
 # with its libFuzzer and sanitizer runtimes for the fuzz targets; "fast" to add clang and llvm
-# (llvm-profdata), with which scripts/build-pgo.sh makes the faster programs.
+# (llvm-profdata), with which scripts/build-pgo.sh makes the faster programs; "bench" to add
+# stockfish, the yardstick of scripts/bench.sh.
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
@@ -13,6 +14,7 @@ for extra in "$@"; do
     full) packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux mandoc man-db dpkg-dev file lintian) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     fast) packages+=(clang llvm) ;;
+    bench) packages+=(stockfish) ;;
   esac
 done
 
