@@ -1,5 +1,7 @@
 """orrendal-uci sessions through the real binary: fixed replies compared whole, searches by their rules."""
 import re
+import resource
+import subprocess
 import time
 import unittest
 
@@ -511,6 +513,45 @@ class Searches(unittest.TestCase):
         s.send("debug off", "go depth 2")
         self.assertRegex(s.lines_until(BESTMOVE)[-2], r"info depth 2 .*")
         s.finish(self)
+
+
+def stack_mapping_refused():
+    """Whether a thread stack of a terabyte is refused here: the kernel refuses a mapping larger
+    than memory and swap together unless it is told to grant every one (overcommit_memory 1)."""
+    try:
+        with open("/proc/sys/vm/overcommit_memory") as f:
+            if f.read().strip() == "1":
+                return False
+        with open("/proc/meminfo") as f:
+            kib = {line.split(":")[0]: int(line.split()[1]) for line in f if line.split()[-1] == "kB"}
+        return (kib["MemTotal"] + kib.get("SwapTotal", 0)) * 1024 < TERABYTE
+    except (OSError, KeyError, ValueError):
+        return False
+
+
+TERABYTE = 1 << 40
+
+
+class RefusedThreads(unittest.TestCase):
+    @unittest.skipUnless(stack_mapping_refused(), "this kernel grants a thread stack of a terabyte")
+    def test_every_go_is_answered_when_the_system_refuses_every_thread(self):
+        # New threads take their stacks of the size of the stack limit: a terabyte cannot be had,
+        # so every thread is refused for real, as by a system out of memory.
+        def huge_stacks():
+            resource.setrlimit(resource.RLIMIT_STACK, (TERABYTE, TERABYTE))
+
+        lines = ["position startpos", "go movetime 100000", "go depth 5", "go infinite", "isready", "stop",
+                 "go ponder", "ponderhit", "go infinite", "quit"]
+        proc = subprocess.run([e2elib.ARGS.uci], input="".join(l + "\n" for l in lines).encode(),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, preexec_fn=huge_stacks)
+        search = "info string no thread for the search: it is skipped"
+        self.assertEqual(proc.stdout.decode().split("\n"), [
+            "info string no thread for the deadline: the search keeps its own clock", search, "bestmove a2a3",
+            search, "bestmove a2a3",
+            search, "readyok", "bestmove a2a3",
+            "info string no thread for the deadline: the search ends at ponderhit", search, "bestmove a2a3",
+            search, "bestmove a2a3", ""])
+        self.assertEqual((proc.returncode, proc.stderr), (0, b""))
 
 
 class Programs(unittest.TestCase):
