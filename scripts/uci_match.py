@@ -11,12 +11,13 @@ every move it lists the legal moves ("go perft 1"), so that an illegal move, mat
 threefold repetition and the fifty-move rule end the game; a game still going at --max-plies is
 a draw. Games 2k and 2k+1 start from line k of --openings (tests/data/openings.epd), with
 orrendal-uci white in the first and black in the second. --engine-cpu and --opponent-cpu pin
-each engine to a core of its own (taskset).
+each engine to cores of its own (taskset -c; orrendal-uci's search and its deadline watcher are
+two threads, so two cores keep the watcher from waiting for the search).
 
 It prints one line per game and the distribution of orrendal-uci's move times (percentiles and
-a histogram in 5 ms bins), of all moves and apart of those that Stop On Mate ended early at a
-mate found (their last info line scores a mate; "--engine-option 'Stop On Mate=false'" has
-none); the exit status is 1 when a move was illegal, an engine failed, or a move ended by the
+a histogram in 5 ms bins), of all moves and apart of those whose search ended by itself before
+the movetime (Stop On Mate at a mate found, whose last info line scores it, or a small tree
+searched to the greatest depth); the exit status is 1 when a move was illegal, an engine failed, or a move ended by the
 movetime took less than --min-ms or more than --max-ms. A measurement for people, not a CI
 test: on a loaded machine the times spread.
 """
@@ -28,6 +29,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The deepest iteration of orrendal-uci's search.
+MAX_DEPTH = 64
 
 
 class Engine:
@@ -120,9 +123,12 @@ def play(engine, opponent, referee, fen, engine_white, movetime, max_plies, time
         elapsed = (time.monotonic() - started) * 1000
         answer = lines[-1]
         if mover is engine:
-            # Stop On Mate ends a search at the mate it finds, before the movetime is up.
-            infos = [line for line in lines if line.startswith("info depth ")]
-            times.append((elapsed, bool(infos) and " score mate " in infos[-1] and " score mate -" not in infos[-1]))
+            # A search may end before the movetime by itself: Stop On Mate ends it at the mate it
+            # finds, and a small tree is searched to the greatest depth.
+            infos = [line.split() for line in lines if line.startswith("info depth ")]
+            own_end = bool(infos) and ((infos[-1][3] == "mate" and not infos[-1][4].startswith("-")) or
+                                       int(infos[-1][2]) >= MAX_DEPTH)
+            times.append((elapsed, own_end))
         move = answer.split()[1] if len(answer.split()) > 1 else "(none)"
         if move not in legal:
             return ("0-1" if white_to_move else "1-0"), "%s played the illegal move %s" % (mover.name, move)
@@ -164,8 +170,8 @@ def main():
     parser.add_argument("--max-plies", type=int, default=200)
     parser.add_argument("--openings", default=os.path.join(HERE, os.pardir, "tests", "data", "openings.epd"))
     parser.add_argument("--start", type=int, default=0, help="the first opening, counted from 0")
-    parser.add_argument("--engine-cpu", type=int)
-    parser.add_argument("--opponent-cpu", type=int)
+    parser.add_argument("--engine-cpu", help="cores for orrendal-uci, as taskset -c takes them")
+    parser.add_argument("--opponent-cpu", help="cores for the opponent")
     args = parser.parse_args()
 
     with open(args.openings) as f:
@@ -196,7 +202,8 @@ def main():
     distribution("all", [t for t, _ in times], args.movetime)
     searched = [t for t, mate in times if not mate]
     distribution("ended by the movetime", searched, args.movetime)
-    distribution("ended early on a mate found", [t for t, mate in times if mate], args.movetime)
+    distribution("ended by the search itself (a mate found, the greatest depth)", [t for t, mate in times if mate],
+                 args.movetime)
     outside = [t for t in searched if t < args.min_ms or t > args.max_ms]
     print("%d moves ended by the movetime outside %g-%g ms" % (len(outside), args.min_ms, args.max_ms))
     return 1 if failed or outside else 0

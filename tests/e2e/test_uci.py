@@ -532,9 +532,18 @@ def stack_mapping_refused():
 TERABYTE = 1 << 40
 
 
+def thread_sanitized():
+    """ThreadSanitizer's runtime cannot always lay out its memory under a terabyte stack limit
+    (it stops with "unexpected memory mapping" now and then), so that build is left out."""
+    with open(e2elib.ARGS.uci, "rb") as f:
+        return b"__tsan_init" in f.read()
+
+
 class RefusedThreads(unittest.TestCase):
     @unittest.skipUnless(stack_mapping_refused(), "this kernel grants a thread stack of a terabyte")
     def test_every_go_is_answered_when_the_system_refuses_every_thread(self):
+        if thread_sanitized():
+            self.skipTest("ThreadSanitizer's memory layout does not bear a terabyte stack limit")
         # New threads take their stacks of the size of the stack limit: a terabyte cannot be had,
         # so every thread is refused for real, as by a system out of memory.
         def huge_stacks():
