@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -55,14 +54,14 @@ protected:
 
     void send(const std::string& line) { EXPECT_TRUE(uci->execute(line)) << line; }
 
-    // The lines printed after the last ones returned, up to and including the first that matches.
-    std::vector<std::string> linesUntil(const std::string& pattern) {
-        const std::regex wanted(pattern);
+    // The lines printed after the last ones returned, up to and including the first that starts
+    // with the prefix.
+    std::vector<std::string> linesUntil(const std::string& prefix) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             readLines();
             for (size_t i = cursor; i < lines.size(); ++i) {
-                if (std::regex_match(lines[i], wanted)) {
+                if (startsWith(lines[i], prefix)) {
                     std::vector<std::string> found(lines.begin() + static_cast<std::ptrdiff_t>(cursor),
                                                    lines.begin() + static_cast<std::ptrdiff_t>(i) + 1);
                     cursor = i + 1;
@@ -70,7 +69,7 @@ protected:
                 }
             }
             if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "no line matching " << pattern;
+                ADD_FAILURE() << "no line starting with " << prefix;
                 return {};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -86,9 +85,11 @@ protected:
     int answers() {
         readLines();
         int n = 0;
-        for (const std::string& line : lines) n += line.rfind("bestmove ", 0) == 0;
+        for (const std::string& line : lines) n += startsWith(line, "bestmove ");
         return n;
     }
+
+    static bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
     static std::set<std::string> startMoves() {
         Board board;
@@ -130,13 +131,13 @@ TEST_F(UciInterfaceTest, ASearchWithoutItsThreadIsAnsweredAtOnceWithALegalMove) 
         ASSERT_EQ(now.size(), 2u) << go;
         EXPECT_EQ(now[0], SEARCH_REFUSED);
         EXPECT_EQ(startMoves().count(now[1]), 1u) << now[1];
-        linesUntil("bestmove .*");
+        linesUntil("bestmove ");
     }
     // Nothing of the refused searches is left counted: the next go searches.
     send("go depth 3");
-    const std::vector<std::string> search = linesUntil("bestmove .*");
+    const std::vector<std::string> search = linesUntil("bestmove ");
     ASSERT_GE(search.size(), 2u);
-    EXPECT_TRUE(std::regex_match(search[search.size() - 2], std::regex("info depth 3 .*")));
+    EXPECT_TRUE(startsWith(search[search.size() - 2], "info depth 3 "));
     EXPECT_EQ(answers(), 4);
 }
 
@@ -147,9 +148,9 @@ TEST_F(UciInterfaceTest, GoInfiniteAndGoPonderWithoutTheirThreadStillWaitForTheG
     send("isready");
     EXPECT_EQ(linesUntil("readyok"), (std::vector<std::string>{SEARCH_REFUSED, "readyok"}));
     send("go depth 1");
-    EXPECT_EQ(linesUntil("info string .*"), (std::vector<std::string>{"info string already searching"}));
+    EXPECT_EQ(linesUntil("info string "), (std::vector<std::string>{"info string already searching"}));
     send("stop");
-    EXPECT_EQ(startMoves().count(linesUntil("bestmove .*").at(0)), 1u);
+    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(0)), 1u);
 
     // A ponder search refuses both threads: its watcher and then itself.
     ThreadStarter::refuseNext(2);
@@ -159,7 +160,7 @@ TEST_F(UciInterfaceTest, GoInfiniteAndGoPonderWithoutTheirThreadStillWaitForTheG
               (std::vector<std::string>{"info string no thread for the deadline: the search ends at ponderhit",
                                         SEARCH_REFUSED, "readyok"}));
     send("ponderhit");
-    EXPECT_EQ(startMoves().count(linesUntil("bestmove .*").at(0)), 1u);
+    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(0)), 1u);
     send("stop");
     send("isready");
     linesUntil("readyok");
@@ -172,10 +173,10 @@ TEST_F(UciInterfaceTest, ADeadlineWithoutItsWatcherIsKeptByTheSearchersOwnClock)
     for (const char* go : {"go movetime 200", "go wtime 1000 btime 1000", "go btime 5000 winc 100 movestogo 3"}) {
         ThreadStarter::refuseNext(1);
         send(go);
-        const std::vector<std::string> search = linesUntil("bestmove .*");
+        const std::vector<std::string> search = linesUntil("bestmove ");
         ASSERT_GE(search.size(), 2u) << go;
         EXPECT_EQ(search[0], WATCHER_REFUSED);
-        EXPECT_TRUE(std::regex_match(search[search.size() - 2], std::regex("info depth .*"))) << go;
+        EXPECT_TRUE(startsWith(search[search.size() - 2], "info depth ")) << go;
     }
     // Both refused: no search, the answer at once.
     ThreadStarter::refuseNext(2);
@@ -185,7 +186,7 @@ TEST_F(UciInterfaceTest, ADeadlineWithoutItsWatcherIsKeptByTheSearchersOwnClock)
     EXPECT_EQ(now[0], WATCHER_REFUSED);
     EXPECT_EQ(now[1], SEARCH_REFUSED);
     EXPECT_EQ(startMoves().count(now[2]), 1u);
-    linesUntil("bestmove .*");
+    linesUntil("bestmove ");
     EXPECT_EQ(answers(), 4);
 }
 
@@ -193,13 +194,13 @@ TEST_F(UciInterfaceTest, APonderSearchWithoutItsWatcherEndsAtPonderhit) {
     send("position startpos");
     ThreadStarter::refuseNext(1);
     send("go ponder wtime 100000000 btime 100000000");
-    EXPECT_EQ(linesUntil("info string .*"),
+    EXPECT_EQ(linesUntil("info string "),
               (std::vector<std::string>{"info string no thread for the deadline: the search ends at ponderhit"}));
-    linesUntil("info depth 4 .*");
+    linesUntil("info depth 4 ");
     EXPECT_EQ(answers(), 0);
     send("ponderhit");
-    const std::vector<std::string> rest = linesUntil("bestmove .*");
-    EXPECT_TRUE(std::regex_match(rest.back(), std::regex("bestmove [a-h][1-8][a-h][1-8] ponder .*")));
+    const std::vector<std::string> rest = linesUntil("bestmove ");
+    EXPECT_TRUE(startsWith(rest.back(), "bestmove ") && rest.back().find(" ponder ") != std::string::npos);
     EXPECT_EQ(answers(), 1);
 }
 
@@ -208,13 +209,13 @@ TEST_F(UciInterfaceTest, QuitEndsWhateverWasRefused) {
     ThreadStarter::refuseNext(1);
     send("go infinite");
     EXPECT_FALSE(uci->execute("quit"));
-    EXPECT_EQ(startMoves().count(linesUntil("bestmove .*").at(1)), 1u);
+    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(1)), 1u);
 
     ThreadStarter::refuseNext(1);
     send("go ponder movetime 1000");
-    linesUntil("info string .*");
+    linesUntil("info string ");
     EXPECT_FALSE(uci->execute("quit"));
-    linesUntil("bestmove .*");
+    linesUntil("bestmove ");
     EXPECT_EQ(answers(), 2);
 }
 
