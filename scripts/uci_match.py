@@ -126,8 +126,8 @@ def play(engine, opponent, referee, fen, engine_white, movetime, max_plies, time
             # A search may end before the movetime by itself: Stop On Mate ends it at the mate it
             # finds, and a small tree is searched to the greatest depth.
             infos = [line.split() for line in lines if line.startswith("info depth ")]
-            own_end = bool(infos) and ((infos[-1][3] == "mate" and not infos[-1][4].startswith("-")) or
-                                       int(infos[-1][2]) >= MAX_DEPTH)
+            last = infos[-1] if infos else ["info", "depth", "0", "score", "cp", "0"]
+            own_end = (last[4] == "mate" and not last[5].startswith("-")) or int(last[2]) >= MAX_DEPTH
             times.append((elapsed, own_end))
         move = answer.split()[1] if len(answer.split()) > 1 else "(none)"
         if move not in legal:

@@ -34,9 +34,11 @@ public:
     static constexpr int DEFAULT_MOVE_OVERHEAD = 50;
     static constexpr int MAX_MOVE_OVERHEAD = 5000;
     // What a go movetime keeps back of its time: the engine's own way from the deadline to the
-    // answer (waking the search, unwinding it, printing), a few milliseconds at most even on a
-    // loaded machine. Move Overhead is for clocks, where the GUI's way counts as well.
-    static constexpr int64_t MOVETIME_REACTION = 3;
+    // answer (waking the watcher, unwinding the search, printing), which took 2 ms in the median
+    // and 6 ms at most from stop to bestmove on a loaded machine; match runners that flag a move
+    // at once after its movetime then see it in time. Move Overhead is for clocks, where the
+    // GUI's way counts as well.
+    static constexpr int64_t MOVETIME_REACTION = 5;
     // An offending input is quoted with at most this many characters in an info string.
     static constexpr size_t QUOTE_LIMIT = 80;
 

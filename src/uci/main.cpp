@@ -24,7 +24,7 @@ const char* const HELP =
     "    Clear Hash           empties the table\n"
     "    Ponder               whether the GUI lets the engine ponder (default false)\n"
     "    Move Overhead        milliseconds kept back on every move on a clock for the way to\n"
-    "                         it, 0 to 5000 (default 50); movetime keeps back only 3 ms\n"
+    "                         it, 0 to 5000 (default 50); movetime keeps back only 5 ms\n"
     "    Null Move Pruning    default true\n"
     "    Futility Pruning     default true\n"
     "    Stop On Mate         ends a search that answers by itself as soon as a mate is\n"
