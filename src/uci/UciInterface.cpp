@@ -62,21 +62,18 @@ std::string quote(const std::string& text) {
     return shown;
 }
 
-// The words quoted as one text, joined only as far as the quote shows them.
-std::string quoted(const std::vector<std::string>& words, size_t from, size_t to = SIZE_MAX) {
-    std::string text;
-    for (size_t i = from; i < to && i < words.size() && text.size() <= UciInterface::QUOTE_LIMIT; ++i) {
-        if (!text.empty()) text += ' ';
-        text.append(words[i], 0, UciInterface::QUOTE_LIMIT + 1);
-    }
-    return quote(text);
-}
-
 // Adds a word to a list that is going to be quoted, as far as the quote shows it.
 void appendQuoted(std::string& list, const std::string& word) {
     if (list.size() > UciInterface::QUOTE_LIMIT) return;
     if (!list.empty()) list += ' ';
     list.append(word, 0, UciInterface::QUOTE_LIMIT + 1);
+}
+
+// The words quoted as one text, joined only as far as the quote shows them.
+std::string quoted(const std::vector<std::string>& words, size_t from, size_t to = SIZE_MAX) {
+    std::string list;
+    for (size_t i = from; i < to && i < words.size(); ++i) appendQuoted(list, words[i]);
+    return quote(list);
 }
 
 std::string lower(std::string text) {
@@ -472,7 +469,8 @@ void UciInterface::go(const std::vector<std::string>& words) {
     // often), and a ponder search, whose deadline comes only with ponderhit, ends there.
     int64_t ownLimit = -1;
     if (limits.ponder || limits.moveTime || limits.clock) {
-        if (std::optional<std::thread> watcher = ThreadStarter::start("UciDeadline", [this] { watchDeadline(); })) {
+        std::optional<std::thread> watcher = ThreadStarter::start("UciDeadline", [this] { watchDeadline(); });
+        if (watcher) {
             watcherThread = std::move(*watcher);
             watching = true;
         } else {
@@ -482,9 +480,12 @@ void UciInterface::go(const std::vector<std::string>& words) {
             if (hard != NO_DEADLINE) ownLimit = std::max<int64_t>(SaturatingMillis::sub(hard, Millis::now()), 1);
         }
     }
-    std::optional<std::thread> worker = ThreadStarter::start(
-        "UciSearch", [this, root = std::make_unique<Board>(*board), searchDepth = static_cast<int>(std::min<int64_t>(depth, 64)),
-                      legal, ownLimit]() mutable { searchWorker(std::move(root), searchDepth, std::move(legal), ownLimit); });
+    const int searchDepth = static_cast<int>(std::min<int64_t>(depth, 64));
+    std::optional<std::thread> worker =
+        ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), searchDepth, legal,
+                                           ownLimit]() mutable {
+            searchWorker(std::move(root), searchDepth, std::move(legal), ownLimit);
+        });
     if (!worker) {
         info("no thread for the search: it is skipped");
         {
