@@ -1,7 +1,5 @@
 #include "uci/UciInterface.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -9,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "core/Castling.h"
 #include "core/Moves.h"
 #include "core/Perft.h"
 #include "core/Position.h"
@@ -18,7 +17,9 @@
 #include "utils/InputLines.h"
 #include "utils/Millis.h"
 #include "utils/Output.h"
+#include "utils/SaturatingMillis.h"
 #include "utils/Text.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 
@@ -50,12 +51,35 @@ std::string join(const std::vector<std::string>& words, size_t from, size_t to) 
     return text;
 }
 
+// An offending input as an info string shows it: its first characters only, so that a line of
+// megabytes does not come back whole.
+std::string quote(const std::string& text) {
+    if (text.size() <= UciInterface::QUOTE_LIMIT) return text;
+    std::string shown;
+    shown.reserve(UciInterface::QUOTE_LIMIT + 3);
+    shown.append(text.data(), UciInterface::QUOTE_LIMIT);
+    shown.append("...", 3);
+    return shown;
+}
+
+// Adds a word to a list that is going to be quoted, as far as the quote shows it.
+void appendQuoted(std::string& list, const std::string& word) {
+    if (list.size() > UciInterface::QUOTE_LIMIT) return;
+    if (!list.empty()) list += ' ';
+    list.append(word, 0, UciInterface::QUOTE_LIMIT + 1);
+}
+
+// The words quoted as one text, joined only as far as the quote shows them.
+std::string quoted(const std::vector<std::string>& words, size_t from, size_t to = SIZE_MAX) {
+    std::string list;
+    for (size_t i = from; i < to && i < words.size(); ++i) appendQuoted(list, words[i]);
+    return quote(list);
+}
+
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
-
-void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 // The words after which go expects a number.
 bool isGoNumber(const std::string& word) {
@@ -121,7 +145,7 @@ bool UciInterface::execute(const std::string& line) {
         if (words.size() == 2 && (words[1] == "on" || words[1] == "off"))
             debug = words[1] == "on";
         else
-            info("invalid debug mode: " + join(words, 1, words.size()));
+            info("invalid debug mode: " + quoted(words, 1));
     } else if (command == "register") {
     } else if (command == "ucinewgame") {
         if (!refuseWhileSearching("the table cannot be cleared while searching")) table.clear();
@@ -146,11 +170,11 @@ bool UciInterface::execute(const std::string& line) {
         const std::optional<int64_t> depth =
             words.size() == 2 ? Text::parseLong(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
         if (!depth || *depth < 1 || *depth > Seeker::MAX_PLY)
-            info("invalid bench depth: " + words[1]);
+            info("invalid bench depth: " + quote(words[1]));
         else
             bench(out, static_cast<int>(*depth));
     } else {
-        info("unknown command: " + join(words, 0, words.size()));
+        info("unknown command: " + quoted(words, 0));
     }
     return true;
 }
@@ -189,7 +213,7 @@ bool UciInterface::refuseWhileSearching(const char* reason) {
 
 void UciInterface::setOption(const std::vector<std::string>& words) {
     if (words.size() < 3 || words[1] != "name" || words[2] == "value") {
-        info("invalid setoption: " + join(words, 0, words.size()));
+        info("invalid setoption: " + quoted(words, 0));
         return;
     }
     size_t v = 3;
@@ -200,7 +224,8 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
     const std::string key = lower(option);
 
     auto badValue = [&] {
-        info(hasValue ? "invalid value for " + option + ": " + value : "missing value for " + option);
+        info(hasValue ? "invalid value for " + quote(option) + ": " + quote(value)
+                      : "missing value for " + quote(option));
     };
     auto spin = [&](int min, int max) -> std::optional<int> {
         const std::optional<int64_t> n = hasValue ? Text::parseLong(value) : std::nullopt;
@@ -236,9 +261,10 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
     } else if (key == "futility pruning") {
         if (const auto on = check()) seeker.setDoFutile(*on);
     } else if (key == "stop on mate") {
-        if (const auto on = check()) seeker.setStopOnMate(*on);
+        // Taken by the next search: the running one keeps what it started with.
+        if (const auto on = check()) stopOnMate = *on;
     } else {
-        info("unknown option: " + option);
+        info("unknown option: " + quote(option));
     }
 }
 
@@ -252,25 +278,26 @@ std::optional<int32_t> UciInterface::findMove(const std::string& text, Board& b)
 }
 
 void UciInterface::position(const std::vector<std::string>& words) {
-    auto next = std::make_unique<Board>();
-    size_t i = 2;
-    if (words.size() >= 2 && words[1] == "fen") {
-        while (i < words.size() && words[i] != "moves") ++i;
-        try {
-            next->setPosition(Position::fromText(join(words, 2, i)));
-        } catch (const std::invalid_argument& e) {
-            info(std::string("invalid position: ") + e.what());
-            return;
-        }
-    } else if (words.size() < 2 || words[1] != "startpos" || (words.size() > 2 && words[2] != "moves")) {
-        info("invalid position command: " + join(words, 0, words.size()));
+    // Whatever this command fails to give, the next go must not answer for the position before it.
+    board.reset();
+    size_t movesAt = 2;
+    while (movesAt < words.size() && words[movesAt] != "moves") ++movesAt;
+    std::unique_ptr<Board> next;
+    if (words.size() >= 2 && words[1] == "startpos") {
+        next = std::make_unique<Board>();
+        if (movesAt > 2) info("ignored after startpos: " + quoted(words, 2, movesAt));
+    } else if (words.size() >= 2 && words[1] == "fen") {
+        next = readFen(words, movesAt);
+        if (!next) return;
+    } else {
+        info("invalid position command: " + quoted(words, 0));
         return;
     }
-    for (++i; i < words.size(); ++i) {
+    for (size_t i = movesAt + 1; i < words.size(); ++i) {
         const std::optional<int32_t> move = findMove(words[i], *next);
         if (!move) {
             // The moves before it stand: a GUI that sent them expects that position.
-            info("illegal move: " + words[i]);
+            info("illegal move: " + quote(words[i]));
             break;
         }
         next->doMove(*move);
@@ -278,50 +305,110 @@ void UciInterface::position(const std::vector<std::string>& words) {
     board = std::move(next);
 }
 
-std::optional<UciInterface::Limits> UciInterface::readLimits(const std::vector<std::string>& words) {
+std::unique_ptr<Board> UciInterface::readFen(const std::vector<std::string>& words, size_t end) {
+    // The fields: men, side, castling, en passant, and the two counters where they are numbers.
+    size_t last = std::min<size_t>(end, 6);
+    while (last >= 6 && last < end && last < 8 && Text::parseLong(words[last], true)) ++last;
+    if (last < end) info("ignored after the FEN: " + quoted(words, last, end));
+    auto field = [&](size_t k) { return 2 + k < last ? words[2 + k] : std::string(); };
+    try {
+        const std::string menAndSide = field(0) + " " + field(1);
+        const Position men = Position::fromText(menAndSide);
+        // A right whose king or rook has left its square is a common slip in a FEN edited by hand:
+        // the GUI's intent is plain, so the right goes and the rest of the position stands.
+        std::string kept;
+        std::string dropped;
+        for (const char c : field(2)) {
+            const auto rule = std::find_if(Castling::RULES.begin(), Castling::RULES.end(),
+                                           [c](const CastlingRule& r) { return r.letter == c; });
+            const bool unfounded = rule != Castling::RULES.end() &&
+                                   !(men.piece[static_cast<size_t>(rule->kingFrom)] == rule->king &&
+                                     men.piece[static_cast<size_t>(rule->rookFrom)] == rule->rook);
+            (unfounded ? dropped : kept) += c;
+        }
+        if (!dropped.empty()) info("castling rights dropped, their king or rook is missing: " + quote(dropped));
+        std::string text = menAndSide + " " + (kept.empty() ? "-" : kept);
+        Position::fromText(text);
+        // So is an en-passant square that no pawn can take on.
+        std::string ep = field(3);
+        if (!ep.empty() && ep != "-") {
+            const bool square = ep.size() == 2 && ep[0] >= 'a' && ep[0] <= 'h' && ep[1] >= '1' && ep[1] <= '8';
+            bool takeable = square;
+            try {
+                if (square) Position::fromText(text + " " + ep);
+            } catch (const std::invalid_argument&) {
+                takeable = false;
+            }
+            if (!takeable) {
+                info("en-passant square dropped, no pawn can take on it: " + quote(ep));
+                ep = "-";
+            }
+        }
+        text += " " + (ep.empty() ? "-" : ep);
+        for (size_t k = 4; k < 6; ++k)
+            if (!field(k).empty()) text += " " + field(k);
+        auto next = std::make_unique<Board>();
+        next->setPosition(Position::fromText(text));
+        return next;
+    } catch (const std::invalid_argument& e) {
+        info("invalid position: " + quote(e.what()));
+        return nullptr;
+    }
+}
+
+UciInterface::Limits UciInterface::readLimits(const std::vector<std::string>& words) {
     Limits limits;
-    limits.side = board->state->side;
+    limits.side = board ? board->state->side : WHITE;
+    std::string unknown;
+    std::string illegal;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "searchmoves") {
             while (i + 1 < words.size() && !isGoWord(words[i + 1])) {
-                const std::optional<int32_t> move = findMove(words[++i], *board);
-                if (!move) {
-                    info("illegal move in searchmoves: " + words[i]);
-                    return std::nullopt;
-                }
-                limits.searchMoves.push_back(*move);
+                const std::string& text = words[++i];
+                limits.searchMovesListed = true;
+                if (!board) continue;
+                if (const std::optional<int32_t> move = findMove(text, *board))
+                    limits.searchMoves.push_back(*move);
+                else
+                    appendQuoted(illegal, text);
             }
         } else if (word == "ponder") {
             limits.ponder = true;
         } else if (word == "infinite") {
             limits.infinite = true;
         } else if (isGoNumber(word)) {
-            if (i + 1 >= words.size()) {
+            // A word that cannot be its value is left to be read for itself.
+            if (i + 1 >= words.size() || isGoWord(words[i + 1])) {
                 info("missing value for go " + word);
-                return std::nullopt;
+                continue;
             }
-            const std::optional<int64_t> n = Text::parseLong(words[++i]);
-            const bool timeWord = word == "wtime" || word == "btime" || word == "winc" || word == "binc";
-            const int64_t least = timeWord ? INT64_MIN : word == "movestogo" || word == "movetime" ? 0 : 1;
+            const std::string& text = words[++i];
+            const std::optional<int64_t> n = Text::parseLong(text);
+            const bool clockWord = word == "wtime" || word == "btime" || word == "winc" || word == "binc";
+            const int64_t least = clockWord ? INT64_MIN : word == "movestogo" || word == "movetime" ? 0 : 1;
             if (!n || *n < least) {
-                info("invalid value for go " + word + ": " + words[i]);
-                return std::nullopt;
+                info("invalid value for go " + word + ": " + quote(text));
+                continue;
             }
-            if (word == "wtime") limits.time[WHITE] = *n;
-            if (word == "btime") limits.time[BLACK] = *n;
-            if (word == "winc") limits.inc[WHITE] = *n;
-            if (word == "binc") limits.inc[BLACK] = *n;
+            // Times beyond a day are a day: no sum with them can overflow.
+            const int64_t millis = SaturatingMillis::withinADay(*n);
+            limits.clock = limits.clock || clockWord;
+            if (word == "wtime") limits.time[WHITE] = millis;
+            if (word == "btime") limits.time[BLACK] = millis;
+            if (word == "winc") limits.inc[WHITE] = millis;
+            if (word == "binc") limits.inc[BLACK] = millis;
             if (word == "movestogo") limits.movesToGo = *n;
             if (word == "depth") limits.depth = *n;
             if (word == "nodes") limits.nodes = *n;
             if (word == "mate") limits.mate = *n;
-            if (word == "movetime") limits.moveTime = *n;
+            if (word == "movetime") limits.moveTime = millis;
         } else {
-            info("unknown go parameter: " + word);
-            return std::nullopt;
+            appendQuoted(unknown, word);
         }
     }
+    if (!illegal.empty()) info("illegal moves left out of searchmoves: " + quote(illegal));
+    if (!unknown.empty()) info("ignored in go: " + quote(unknown));
     return limits;
 }
 
@@ -331,40 +418,100 @@ void UciInterface::go(const std::vector<std::string>& words) {
         return;
     }
     if (refuseWhileSearching("already searching")) return;
-    std::optional<Limits> limits = readLimits(words);
-    if (!limits) return;
     joinSearch();
+    const Limits limits = readLimits(words);
 
-    auto root = std::make_unique<Board>(*board);
-    std::vector<int32_t> legal = limits->searchMoves;
-    if (legal.empty()) {
+    // The moves the search may choose from, in the order an answer without a search takes them.
+    std::vector<int32_t> legal = limits.searchMoves;
+    bool nothingToSearch = limits.searchMovesListed && legal.empty();
+    if (!board) {
+        info("no position");
+        nothingToSearch = true;
+    } else if (!limits.searchMovesListed) {
         int32_t list[Moves::MAX_MOVES];
-        legal.assign(list, list + root->generateLegalMoves(list, 0));
+        legal.assign(list, list + board->generateLegalMoves(list, 0));
     }
-    seeker.setRootMoves(limits->searchMoves);
-    seeker.setNodeLimit(limits->nodes);
-    int64_t depth = limits->depth;
-    // A mate in n moves is found within 2n plies; the margin covers what pruning hides.
-    if (limits->mate > 0 && (depth == 0 || depth > 2 * limits->mate + 2)) depth = 2 * limits->mate + 2;
-    mateLimit = static_cast<int>(std::min<int64_t>(limits->mate, Seeker::MAX_PLY));
     {
         std::lock_guard lock(mutex);
-        pondering = limits->ponder;
-        infinite = limits->infinite;
+        pondering = limits.ponder;
+        infinite = limits.infinite;
         stopRequested = false;
         searchOver = false;
-        current = *limits;
+        heldAnswer.reset();
+        current = limits;
         softDeadline = NO_DEADLINE;
         hardDeadline = NO_DEADLINE;
         if (!pondering) startClock(current);
     }
+    searching = true;
+    watching = false;
+    if (nothingToSearch) {
+        answerWithoutSearch("0000");
+        return;
+    }
+
+    seeker.setRootMoves(limits.searchMoves);
+    seeker.setNodeLimit(limits.nodes);
+    // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
+    // comes by itself may end at the first mate.
+    seeker.setStopOnMate(stopOnMate && !limits.infinite && !limits.ponder);
+    // A mate in n moves is found within 2n plies; the margin covers what pruning hides.
+    const int64_t mate = std::min<int64_t>(limits.mate, Seeker::MAX_PLY);
+    int64_t depth = limits.depth;
+    if (mate > 0 && (depth == 0 || depth > 2 * mate + 2)) depth = 2 * mate + 2;
+    mateLimit = static_cast<int>(mate);
+    bestIsMate = false;
     // Cleared before the worker exists, so that a stop right after this go is never lost.
     seeker.resetStop();
-    searching = true;
-    const bool withDeadline = limits->ponder || limits->moveTime >= 0 || limits->time[WHITE] != -1 ||
-                              limits->time[BLACK] != -1 || limits->inc[WHITE] != 0 || limits->inc[BLACK] != 0;
-    searchThread = std::thread(&UciInterface::searchWorker, this, std::move(root),
-                               static_cast<int>(std::min<int64_t>(depth, 64)), std::move(legal), withDeadline);
+
+    // Only a search that has or may get a deadline needs a watcher; the answer never waits for
+    // it to wake. Without one, the searcher's own clock keeps the deadline (it looks at it less
+    // often), and a ponder search, whose deadline comes only with ponderhit, ends there.
+    int64_t ownLimit = -1;
+    if (limits.ponder || limits.moveTime || limits.clock) {
+        std::optional<std::thread> watcher = ThreadStarter::start("UciDeadline", [this] { watchDeadline(); });
+        if (watcher) {
+            watcherThread = std::move(*watcher);
+            watching = true;
+        } else {
+            info(limits.ponder ? "no thread for the deadline: the search ends at ponderhit"
+                               : "no thread for the deadline: the search keeps its own clock");
+            const int64_t hard = hardDeadline;
+            if (hard != NO_DEADLINE) ownLimit = std::max<int64_t>(SaturatingMillis::sub(hard, Millis::now()), 1);
+        }
+    }
+    const int searchDepth = static_cast<int>(std::min<int64_t>(depth, 64));
+    std::optional<std::thread> worker =
+        ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), searchDepth, legal,
+                                           ownLimit]() mutable {
+            searchWorker(std::move(root), searchDepth, std::move(legal), ownLimit);
+        });
+    if (!worker) {
+        info("no thread for the search: it is skipped");
+        {
+            std::lock_guard lock(mutex);
+            searchOver = true;
+        }
+        changed.notify_all();
+        if (watcherThread.joinable()) watcherThread.join();
+        watching = false;
+        answerWithoutSearch(legal.empty() ? "0000" : moveText(legal[0]));
+        return;
+    }
+    searchThread = std::move(*worker);
+}
+
+void UciInterface::answerWithoutSearch(const std::string& move) {
+    const std::string answer = "bestmove " + move;
+    {
+        std::lock_guard lock(mutex);
+        if (infinite || pondering) {
+            heldAnswer = answer;
+            return;
+        }
+    }
+    searching = false;
+    out.println(answer);
 }
 
 void UciInterface::startClock(const Limits& limits) {
@@ -372,14 +519,15 @@ void UciInterface::startClock(const Limits& limits) {
     const int64_t now = Millis::now();
     int64_t soft = NO_DEADLINE;
     int64_t hard = NO_DEADLINE;
-    if (limits.time[side] != -1 || limits.inc[side] != 0) {
+    if (limits.clock) {
         // The overhead is the margin: the time the move spends on its way to the GUI's clock.
         const TimeBudget b = TimeBudget::plan(limits.time[side], limits.inc[side], limits.movesToGo, moveOverhead);
         // The searcher's own rule for starting another iteration, on the clock the GUI gave.
-        soft = now + b.target / Seeker::ITERATION_TIME_SHARE;
-        hard = now + b.max;
+        soft = SaturatingMillis::add(now, b.target / Seeker::ITERATION_TIME_SHARE);
+        hard = SaturatingMillis::add(now, b.max);
     }
-    if (limits.moveTime >= 0) hard = std::min(hard, now + std::max<int64_t>(limits.moveTime - moveOverhead, 1));
+    if (limits.moveTime)
+        hard = std::min(hard, SaturatingMillis::add(now, std::max<int64_t>(*limits.moveTime - MOVETIME_REACTION, 0)));
     softDeadline = soft;
     hardDeadline = hard;
     changed.notify_all();
@@ -387,27 +535,50 @@ void UciInterface::startClock(const Limits& limits) {
 
 void UciInterface::stop() {
     if (!searching) return;
+    std::optional<std::string> answer;
     {
         std::lock_guard lock(mutex);
         stopRequested = true;
+        answer.swap(heldAnswer);
     }
     seeker.stop();
     changed.notify_all();
+    if (answer) {
+        searching = false;
+        out.println(*answer);
+    }
 }
 
 void UciInterface::ponderHit() {
-    std::lock_guard lock(mutex);
-    if (!searching || !pondering) return;
-    pondering = false;
-    startClock(current);
+    std::optional<std::string> answer;
+    {
+        std::lock_guard lock(mutex);
+        if (!searching || !pondering) return;
+        pondering = false;
+        if (heldAnswer && !infinite) {
+            answer.swap(heldAnswer);
+        } else if (!watching && !infinite) {
+            seeker.stop();
+        } else if (!infinite) {
+            // Now the search plays a move on the clock: a mate it has found is good enough.
+            seeker.setStopOnMate(stopOnMate);
+            if (stopOnMate && bestIsMate) seeker.stop();
+            startClock(current);
+        }
+        changed.notify_all();
+    }
+    if (answer) {
+        searching = false;
+        out.println(*answer);
+    }
 }
 
 void UciInterface::joinSearch() {
     if (searchThread.joinable()) searchThread.join();
+    if (watcherThread.joinable()) watcherThread.join();
 }
 
 void UciInterface::watchDeadline() {
-    nameThread("UciDeadline");
     std::unique_lock lock(mutex);
     while (!searchOver) {
         const int64_t deadline = hardDeadline;
@@ -420,21 +591,17 @@ void UciInterface::watchDeadline() {
             seeker.stop();
             return;
         }
-        changed.wait_for(lock, std::chrono::milliseconds(deadline - now));
+        // At most a day: every deadline is set within one of now.
+        changed.wait_for(lock, std::chrono::milliseconds(SaturatingMillis::sub(deadline, now)));
     }
 }
 
 void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal,
-                                bool withDeadline) {
-    nameThread("UciSearch");
+                                int64_t ownLimit) {
     haveBest = false;
     lastInfo.clear();
-    // Only a search that has or may get a deadline needs a watcher; the answer never waits
-    // for it to wake.
-    std::thread watcher;
-    if (withDeadline) watcher = std::thread(&UciInterface::watchDeadline, this);
     try {
-        seeker.search(*root, depth, -1, -1, false);
+        seeker.search(*root, depth, -1, ownLimit, false);
     } catch (const std::exception& e) {
         info(std::string("search failed: ") + e.what());
     }
@@ -461,7 +628,6 @@ void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vec
     // Cleared before the answer, so that a go sent as soon as it arrives is not refused.
     searching = false;
     out.println(text);
-    if (watcher.joinable()) watcher.join();
 }
 
 void UciInterface::update(const SearchResults& results) {
@@ -470,6 +636,7 @@ void UciInterface::update(const SearchResults& results) {
     if (results.getMove() != NO_MOVE) {
         best = results;
         haveBest = true;
+        bestIsMate = score > Scores::MATE_BOUND;
     }
     const bool completed = results.isPlyCompleted();
     const int64_t now = Millis::now();
@@ -509,7 +676,11 @@ void UciInterface::perft(const std::vector<std::string>& words) {
     if (refuseWhileSearching("already searching")) return;
     const std::optional<int64_t> depth = words.size() == 3 ? Text::parseLong(words[2]) : std::nullopt;
     if (!depth || *depth < 1 || *depth >= Perft::MAX_DEPTH) {
-        info("invalid perft depth: " + join(words, 2, words.size()));
+        info("invalid perft depth: " + quoted(words, 2));
+        return;
+    }
+    if (!board) {
+        info("no position");
         return;
     }
     Board copy(*board);
@@ -524,6 +695,10 @@ void UciInterface::perft(const std::vector<std::string>& words) {
 }
 
 void UciInterface::display() {
+    if (!board) {
+        info("no position");
+        return;
+    }
     std::string diagram = board->getNiceBoardString();
     if (!diagram.empty() && diagram.back() == '\n') diagram.pop_back();
     out.println(diagram);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,13 +25,22 @@ class Output;
 // Commands run on the thread that calls execute, which never waits for a search: a search runs
 // on a worker of its own (with a watcher for its deadline), so that isready, stop and ponderhit
 // are answered at once. Every field the worker shares with the command thread is atomic or
-// guarded by the mutex.
+// guarded by the mutex. Every go is answered with exactly one bestmove, also when its words are
+// partly wrong, when there is no position, and when the system refuses the threads.
 class UciInterface : private SearchObserver {
 public:
     static constexpr int DEFAULT_HASH_MB = 24;
     static constexpr int MAX_HASH_MB = 16384;
     static constexpr int DEFAULT_MOVE_OVERHEAD = 50;
     static constexpr int MAX_MOVE_OVERHEAD = 5000;
+    // What a go movetime keeps back of its time: the engine's own way from the deadline to the
+    // answer (waking the watcher, unwinding the search, printing), which took 2 ms in the median
+    // and 6 ms at most from stop to bestmove on a loaded machine; match runners that flag a move
+    // at once after its movetime then see it in time. Move Overhead is for clocks, where the
+    // GUI's way counts as well.
+    static constexpr int64_t MOVETIME_REACTION = 5;
+    // An offending input is quoted with at most this many characters in an info string.
+    static constexpr size_t QUOTE_LIMIT = 80;
 
     // name is what "id name" tells (the program gives NAME_AND_VERSION); the table starts at hashMegabytes.
     UciInterface(Output& out, std::string name, int hashMegabytes = DEFAULT_HASH_MB);
@@ -51,18 +61,20 @@ public:
     static std::string moveText(int32_t move);
 
 private:
-    // What one go asks for, as read from its line.
+    // What one go asks for, as read from its line: a word it cannot use drops only itself.
     struct Limits {
-        std::vector<int32_t> searchMoves;
+        std::vector<int32_t> searchMoves;  // the legal ones of those listed
+        bool searchMovesListed = false;    // searchmoves named at least one move
         bool ponder = false;
         bool infinite = false;
-        int64_t time[2] = {-1, -1};
+        bool clock = false;  // a clock or an increment was given: the move is planned on the clock
+        int64_t time[2] = {0, 0};  // a missing clock counts as empty
         int64_t inc[2] = {0, 0};
         int64_t movesToGo = 0;
         int64_t depth = 0;
         int64_t nodes = 0;
         int64_t mate = 0;
-        int64_t moveTime = -1;
+        std::optional<int64_t> moveTime;
         int side = 0;  // the side to move, whose clock counts
     };
 
@@ -74,8 +86,12 @@ private:
     void uci();
     void setOption(const std::vector<std::string>& words);
     void position(const std::vector<std::string>& words);
+    // The board of the FEN in words[2, end), mended where the intent is plain; none when refused.
+    std::unique_ptr<Board> readFen(const std::vector<std::string>& words, size_t end);
     void go(const std::vector<std::string>& words);
-    std::optional<Limits> readLimits(const std::vector<std::string>& words);
+    Limits readLimits(const std::vector<std::string>& words);
+    // Answers a go that searches nothing, at once or, under go infinite and go ponder, at stop.
+    void answerWithoutSearch(const std::string& move);
     void perft(const std::vector<std::string>& words);
     void stop();
     void ponderHit();
@@ -84,7 +100,7 @@ private:
 
     // Sets the deadlines from the clock given in the go, counted from now; under the mutex.
     void startClock(const Limits& limits);
-    void searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal, bool withDeadline);
+    void searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal, int64_t ownLimit);
     void watchDeadline();
     void joinSearch();
     void info(const std::string& text);
@@ -94,11 +110,14 @@ private:
     const std::string name;
     Table table;
     Seeker seeker;
-    std::unique_ptr<Board> board;  // the position of the last position command
+    std::unique_ptr<Board> board;  // the position of the last position command; none if it was refused
     int moveOverhead = DEFAULT_MOVE_OVERHEAD;
+    bool stopOnMate = true;  // the option; the searcher gets it only for searches that play a move
     std::atomic<bool> debug{false};
 
     std::thread searchThread;
+    std::thread watcherThread;
+    bool watching = false;  // the running go has a watcher for its deadline
     std::atomic<bool> searching{false};
 
     // Guards the flags below, which the worker waits on with the condition.
@@ -109,6 +128,7 @@ private:
     bool stopRequested = false;  // stop or quit came
     bool searchOver = false;     // the search has returned; the watcher has nothing to do
     Limits current;              // the limits of the running go, for the clock at ponderhit
+    std::optional<std::string> heldAnswer;  // the bestmove of a go without a search, held for stop
 
     // Steady milliseconds: after softDeadline no new iteration starts, at hardDeadline the
     // search stops; NO_DEADLINE for none.
@@ -116,6 +136,7 @@ private:
     std::atomic<int64_t> softDeadline{NO_DEADLINE};
     std::atomic<int64_t> hardDeadline{NO_DEADLINE};
     std::atomic<int> mateLimit{0};  // moves of a mate that ends the search, 0 for none
+    std::atomic<bool> bestIsMate{false};  // the best move so far mates
 
     // Worker only: the latest best move with its line, and what was printed last.
     SearchResults best;

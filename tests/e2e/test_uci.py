@@ -1,5 +1,7 @@
 """orrendal-uci sessions through the real binary: fixed replies compared whole, searches by their rules."""
 import re
+import resource
+import subprocess
 import time
 import unittest
 
@@ -69,6 +71,12 @@ BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"
 MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10"
 
 
+class Diagram:
+    """The reply to d: the board's diagram, then the FEN given here."""
+    def __init__(self, fen):
+        self.fen = fen
+
+
 def run(lines, args=(), timeout=120):
     data = "".join(line + "\n" for line in lines).encode()
     status, out, err = e2elib.run(list(args), stdin=data, timeout=timeout, binary=e2elib.ARGS.uci)
@@ -102,8 +110,13 @@ class FixedReplies(unittest.TestCase):
             ("debug maybe", ["info string invalid debug mode: maybe"]),
             ("register later", []),
             ("setoption name Hash value 1", []),
+            # A table size it cannot use is refused and leaves the table as it is (see the debug test).
             ("setoption name hash value 0", ["info string invalid value for hash: 0"]),
             ("setoption name Hash value 16385", ["info string invalid value for Hash: 16385"]),
+            ("setoption name Hash value -1", ["info string invalid value for Hash: -1"]),
+            ("setoption name Hash value 4G", ["info string invalid value for Hash: 4G"]),
+            ("setoption name Hash value 99999999999999999999", ["info string invalid value for Hash: 99999999999999999999"]),
+            ("setoption name Hash", ["info string missing value for Hash"]),
             ("setoption name Move Overhead value 100", []),
             ("setoption name MOVE OVERHEAD value x", ["info string invalid value for MOVE OVERHEAD: x"]),
             ("setoption name Ponder value maybe", ["info string invalid value for Ponder: maybe"]),
@@ -119,27 +132,56 @@ class FixedReplies(unittest.TestCase):
             # An illegal move keeps the moves before it, and only them.
             ("position startpos moves e2e4 e7e5 g1f3 e8e6 b8c6", ["info string illegal move: e8e6"]),
             ("d", AFTER_E4_E5_NF3 + ["Fen: rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"]),
-            # A position that cannot be read or loaded leaves the last one standing.
+            # A position that cannot be read or loaded leaves none, never the one before it: go
+            # answers 0000 for it at once.
             ("position fen 4k3/8/8/8/8/8/8/8 w - - 0 1", ["info string invalid position: white king missing"]),
+            ("d", ["info string no position"]),
+            ("go depth 3", ["info string no position", "bestmove 0000"]),
+            ("go perft 1", ["info string no position"]),
+            ("position startpos", []),
             ("position fen 4k3/8/8/8/8/8/8/K3R3 w - - 0 1",
              ["info string invalid position: opponent's king is checked"]),
+            ("go wtime 1000 btime 1000", ["info string no position", "bestmove 0000"]),
+            ("position startpos", []),
             ("position fen", ["info string invalid position: insufficient information"]),
+            ("go", ["info string no position", "bestmove 0000"]),
+            ("position startpos", []),
+            ("position foo", ["info string invalid position command: position foo"]),
+            ("go depth 1", ["info string no position", "bestmove 0000"]),
+            ("position", ["info string invalid position command: position"]),
+            ("position fen 4k3/8/8/8/8/8/8/4K3 x - - 0 1", ["info string invalid position: invalid side to move 'x'"]),
+            # A castling right without its king or rook and an en-passant square that no pawn can
+            # take on are dropped: the rest of the position stands.
+            ("position startpos moves e2e4", []),
+            ("position fen r3k3/8/8/8/8/8/8/4K2R w KQq - 0 1",
+             ["info string castling rights dropped, their king or rook is missing: Q"]),
+            ("d", Diagram("r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1")),
+            ("position fen rn2k3/8/8/8/8/8/8/1R2K2R w KQkq e6 5 9",
+             ["info string castling rights dropped, their king or rook is missing: Qk",
+              "info string en-passant square dropped, no pawn can take on it: e6"]),
+            ("d", Diagram("rn2k3/8/8/8/8/8/8/1R2K2R w Kq - 5 9")),
+            ("position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", []),
+            ("d", Diagram("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2")),
+            ("position fen 4k3/8/8/8/8/8/8/4K3 w - x9",
+             ["info string en-passant square dropped, no pawn can take on it: x9"]),
+            ("d", Diagram("4k3/8/8/8/8/8/8/4K3 w - - 0 1")),
+            ("position fen 4k3/8/8/8/8/8/8/4K3 w X - 0 1", ["info string invalid position: invalid castling right 'X'"]),
+            ("d", ["info string no position"]),
+            # Words after startpos or after the FEN that are not moves are reported and left out.
+            ("position startpos e2e4", ["info string ignored after startpos: e2e4"]),
+            ("d", Diagram("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")),
+            ("position startpos e2e4 moves d2d4", ["info string ignored after startpos: e2e4"]),
+            ("d", Diagram("rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1")),
+            ("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 e1g1 x", ["info string ignored after the FEN: e1g1 x"]),
+            ("d", Diagram("4k3/8/8/8/8/8/8/4K2R w K - 0 1")),
+            ("position fen 4k3/8/8/8/8/8/8/4K2R w K - zz 3 moves e1g1", ["info string ignored after the FEN: zz 3"]),
+            ("d", Diagram("4k3/8/8/8/8/8/8/5RK1 b - - 1 1")),
             ("position fen 4k3/8/8/8/8/8/8/4K2R w - - 0 1 moves e1g1",
              ["info string illegal move: e1g1"]),
             ("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8d7 zz",
              ["info string illegal move: zz"]),
-            ("d", None),
-            ("position foo", ["info string invalid position command: position foo"]),
-            ("position startpos e2e4", ["info string invalid position command: position startpos e2e4"]),
-            ("position", ["info string invalid position command: position"]),
-            ("go depth x", ["info string invalid value for go depth: x"]),
-            ("go depth", ["info string missing value for go depth"]),
-            ("go depth 0", ["info string invalid value for go depth: 0"]),
-            ("go nodes -5", ["info string invalid value for go nodes: -5"]),
-            ("go movetime 1.5", ["info string invalid value for go movetime: 1.5"]),
-            ("go wtime", ["info string missing value for go wtime"]),
-            ("go foo", ["info string unknown go parameter: foo"]),
-            ("go searchmoves f1f2 e2e5", ["info string illegal move in searchmoves: e2e5"]),
+            ("d", Diagram("8/3k4/8/8/8/8/8/5RK1 w - - 2 2")),
+            ("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8d7", []),
             ("go perft x", ["info string invalid perft depth: x"]),
             ("go perft 0", ["info string invalid perft depth: 0"]),
             ("go perft 1", ["f1a1: 1", "f1b1: 1", "f1c1: 1", "f1d1: 1", "f1e1: 1", "f1f2: 1", "f1f3: 1",
@@ -157,14 +199,31 @@ class FixedReplies(unittest.TestCase):
         status, out, err = run([line for line, _ in script] + ["quit"])
         expected = []
         for line, replies in script:
-            if replies is None:
-                # The diagram of the position after 1. O-O Kd7 (tested in full above).
-                replies = out[len(expected):len(expected) + 19] + ["Fen: 8/3k4/8/8/8/8/8/5RK1 w - - 2 2"]
-                self.assertEqual(replies[16], "1 |   |   |   |   |   | R | K |   | 1    (white to move)")
+            if isinstance(replies, Diagram):
+                # The diagram as printed (one is tested in full above), with the FEN under it.
+                replies = out[len(expected):len(expected) + 19] + ["Fen: " + replies.fen]
+                black = replies[-1].split()[2] == "b"
+                self.assertTrue(replies[2 if black else 16].endswith("(black to move)" if black else "(white to move)"),
+                                replies)
             expected += replies
         self.assertEqual(out, expected)
         self.assertEqual(err, b"")
         self.assertEqual(status, 0)
+
+    def test_an_offending_input_is_quoted_with_80_characters_at_most(self):
+        script = [
+            ("x" * 1000000, ["info string unknown command: " + "x" * 80 + "..."]),
+            ("setoption name Hash value " + "9" * 1000, ["info string invalid value for Hash: " + "9" * 80 + "..."]),
+            ("setoption name " + "Q" * 100, ["info string unknown option: " + "Q" * 80 + "..."]),
+            ("position fen 4k3/8/8/8/8/8/8/4K3 " + "w" * 100,
+             ["info string invalid position: invalid side to move '" + "w" * 58 + "..."]),
+            ("position startpos " + "a" * 90 + " moves " + "b" * 90,
+             ["info string ignored after startpos: " + "a" * 80 + "...", "info string illegal move: " + "b" * 80 + "..."]),
+            ("debug " + "o" * 81, ["info string invalid debug mode: " + "o" * 80 + "..."]),
+        ]
+        status, out, err = run([line for line, _ in script] + ["quit"])
+        self.assertEqual(out, [reply for _, replies in script for reply in replies])
+        self.assertEqual((status, err), (0, b""))
 
     def test_fixed_depth_search_and_the_end_of_input(self):
         status, out, err = run(["position startpos moves e2e4", "go depth 4", "isready"])
@@ -206,12 +265,131 @@ class FixedReplies(unittest.TestCase):
             s.finish(self)
 
 
+# A fresh search of the back-rank mate that ends at the mate, as a search under a limit does.
+BACK_RANK_SEARCH = """\
+info depth 1 score cp 513 nodes 2 nps N time T hashfull 0 pv f2f3
+info depth 1 score cp 514 nodes 4 nps N time T hashfull 0 pv f2f4
+info depth 1 score cp 514 nodes 22 nps N time T hashfull 0 pv f2f4
+info depth 2 score cp 510 nodes 32 nps N time T hashfull 0 pv f2f4 f7f5
+info depth 2 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
+info depth 2 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
+bestmove d1d8""".split("\n")
+
+
+class EveryGoIsAnswered(unittest.TestCase):
+    def test_a_word_it_cannot_use_drops_only_itself(self):
+        s = Uci()
+        cases = [
+            ("go depth 0", ["info string invalid value for go depth: 0"], BACK_RANK_SEARCH),
+            ("go nodes 0 mate 0", ["info string invalid value for go nodes: 0",
+                                   "info string invalid value for go mate: 0"], BACK_RANK_SEARCH),
+            ("go movetime -5", ["info string invalid value for go movetime: -5"], BACK_RANK_SEARCH),
+            ("go depth x", ["info string invalid value for go depth: x"], BACK_RANK_SEARCH),
+            ("go movetime 1.5", ["info string invalid value for go movetime: 1.5"], BACK_RANK_SEARCH),
+            ("go nodes 99999999999999999999", ["info string invalid value for go nodes: 99999999999999999999"],
+             BACK_RANK_SEARCH),
+            ("go movestogo -1 depth", ["info string invalid value for go movestogo: -1",
+                                       "info string missing value for go depth"], BACK_RANK_SEARCH),
+            ("go depth 3 foo 7", ["info string ignored in go: foo 7"], BACK_RANK_SEARCH),
+            ("go foo depth 3 " + "z" * 200, ["info string ignored in go: foo " + "z" * 76 + "..."], BACK_RANK_SEARCH),
+            # The value that is missing leaves the next word to be read for itself.
+            ("go wtime searchmoves e2e5 d1d8 a1a2 g2g3", [
+                "info string missing value for go wtime",
+                "info string illegal moves left out of searchmoves: e2e5 a1a2",
+                "info depth 1 score cp 511 nodes 2 nps N time T hashfull 0 pv g2g3",
+                "info depth 1 score cp 511 nodes 3 nps N time T hashfull 0 pv g2g3",
+                "info depth 2 score cp 507 nodes 13 nps N time T hashfull 0 pv g2g3 f7f5",
+                "info depth 2 score mate 1 nodes 15 nps N time T hashfull 0 pv d1d8"], ["bestmove d1d8"]),
+            # Nothing legal left to search: the answer comes at once.
+            ("go searchmoves e2e5 zz depth 5", ["info string illegal moves left out of searchmoves: e2e5 zz"],
+             ["bestmove 0000"]),
+        ]
+        for command, notes, search in cases:
+            s.send("ucinewgame", "position fen " + BACK_RANK_MATE, command)
+            self.assertEqual([normalised(line) for line in s.lines_until(BESTMOVE)], notes + search, command)
+        s.send("isready")
+        s.expect("readyok")
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), len(cases))
+        s.finish(self)
+
+    def test_go_infinite_and_go_ponder_wait_even_with_nothing_to_search(self):
+        s = Uci()
+        for go, end in (("go infinite searchmoves zz", "stop"), ("go ponder searchmoves e2e5", "ponderhit"),
+                        ("go ponder infinite searchmoves zz", "stop")):
+            s.send("position fen " + BACK_RANK_MATE, go)
+            s.expect("info string illegal moves left out of searchmoves: .*")
+            if "infinite" in go:
+                s.send("ponderhit")
+            s.send("isready")
+            s.expect("readyok")
+            self.assertFalse(any(line.startswith("bestmove") for line in s.lines[s.cursor - 1:]), go)
+            s.send(end)
+            self.assertEqual(s.lines_until(BESTMOVE), ["bestmove 0000"])
+        s.send("position fen 4k3/8/8/8/8/8/8/8 w - - 0 1", "go infinite")
+        s.expect("info string no position")
+        s.send("isready")
+        s.expect("readyok")
+        s.send("stop", "stop", "isready")
+        self.assertEqual(s.lines_until("readyok"), ["bestmove 0000", "readyok"])
+        s.finish(self)
+
+    def test_times_of_any_size_neither_overflow_nor_end_the_search_early(self):
+        s = Uci()
+        huge = "9223372036854775807"
+        # Beyond a day is a day: the search goes on until stop, which it answers.
+        for go in ("go movetime 10000000000000", "go movetime " + huge,
+                   "go wtime %s btime %s winc %s binc %s movestogo %s" % ((huge,) * 5),
+                   "go wtime 86400001 btime 1 movestogo 1 movetime 99999999999",
+                   "go ponder wtime %s btime %s winc %s binc %s movetime %s" % ((huge,) * 5)):
+            s.send("position startpos", go)
+            s.expect(r"info depth 5 .*")
+            s.send("isready")
+            s.expect("readyok")
+            self.assertFalse(any(line.startswith("bestmove") for line in s.lines[s.cursor - 8:]), go)
+            s.send("stop")
+            s.expect(BESTMOVE)
+        # The clock of the side to move at its most negative, or spent: the move comes at once.
+        low = "-9223372036854775808"
+        for go in ("go wtime %s btime %s winc %s binc %s" % ((low,) * 4),
+                   "go wtime 0 btime %s winc 0 movestogo %s" % (huge, huge),
+                   "go wtime %s winc %s movetime %s" % (low, huge, huge)):
+            s.send("position startpos", go)
+            s.expect(BESTMOVE, timeout=30)
+        self.assertEqual(s.quit(), 0)
+        self.assertEqual(s.err, b"")
+
+    def test_a_clock_for_either_side_plans_the_move(self):
+        s = Uci()
+        # The side to move's missing clock is empty: the best move found at once.
+        for position, go in (("position startpos", "go btime 100"),
+                             ("position startpos moves e2e4", "go wtime 100 winc 0"),
+                             ("position startpos", "go binc 1000")):
+            s.send(position, go)
+            s.expect(BESTMOVE, timeout=30)
+        s.finish(self)
+
+    def test_movetime_is_used_whole(self):
+        s = Uci()
+        # Only the engine's own few milliseconds of reaction are kept back, not Move Overhead:
+        # an answer can never come before that, however loaded the machine.
+        for movetime, overhead in ((300, 50), (60, 50), (100, 5000)):
+            s.send("setoption name Move Overhead value %d" % overhead, "position startpos", "isready")
+            s.expect("readyok")
+            started = time.monotonic()
+            s.send("go movetime %d" % movetime)
+            s.expect(BESTMOVE)
+            self.assertGreaterEqual(time.monotonic() - started, (movetime - 10) / 1000, movetime)
+        s.finish(self)
+
+
 class Searches(unittest.TestCase):
     def test_go_infinite_answers_only_after_stop(self):
         s = Uci()
-        # The mate ends the search at once, yet the answer waits for stop.
+        # Analysis looks on past the first mate, deeper, for a shorter one, and the answer waits
+        # for stop.
         s.send("position fen " + BACK_RANK_MATE, "go infinite")
-        s.expect(r"info depth \d+ score mate 1 .* pv d1d8")
+        s.expect(r"info depth 2 score mate 1 .* pv d1d8")
+        s.expect(r"info depth 6 score mate 1 .* pv d1d8")
         time.sleep(0.5)
         s.send("isready")
         s.expect("readyok")
@@ -240,14 +418,18 @@ class Searches(unittest.TestCase):
 
     def test_go_ponder_answers_after_ponderhit_or_stop(self):
         s = Uci()
-        s.send("position fen " + BACK_RANK_MATE, "go ponder wtime 1000 btime 1000")
-        s.expect(r"info depth \d+ score mate 1 .*")
-        time.sleep(0.5)
+        # Pondering looks on past the first mate; after ponderhit the move is played on the clock,
+        # and the mate found is good enough at once.
+        s.send("position fen " + BACK_RANK_MATE, "go ponder wtime 100000 btime 100000")
+        s.expect(r"info depth 2 score mate 1 .*")
+        s.expect(r"info depth 6 score mate 1 .*")
         s.send("isready")
         s.expect("readyok")
         self.assertFalse(any(line.startswith("bestmove") for line in s.lines))
         s.send("ponderhit")
+        started = time.monotonic()
         s.expect("bestmove d1d8")
+        self.assertLess(time.monotonic() - started, 20)
         # Pondering until ponderhit, then thinking on the clock given: the answer comes well
         # within the second left.
         s.send("position startpos moves e2e4", "go ponder wtime 60000 btime 1000 winc 0 binc 0")
@@ -315,9 +497,15 @@ class Searches(unittest.TestCase):
     def test_debug_prints_the_statistics_with_the_table_size(self):
         s = Uci()
         # The table gets the largest power of two of 24-byte slots that fits into the megabytes.
-        for hash_mb, table in ((None, r"1024k \(24MB\)"), (1, r"32k \(768kB\)"), (100, r"4096k \(96MB\)")):
+        # A size it refuses leaves the table as it was.
+        refused = ["setoption name Hash value %s" % v for v in ("0", "-1", "16385", "99999999999", "x", "")]
+        for hash_mb, table in ((None, r"1024k \(24MB\)"), (1, r"32k \(768kB\)"), (100, r"4096k \(96MB\)"),
+                               (None, r"4096k \(96MB\)")):
             if hash_mb:
                 s.send("setoption name Hash value %d" % hash_mb)
+            s.send(*refused)
+            for _ in refused:
+                s.expect(r"info string (invalid|missing) value for Hash.*")
             s.send("debug on", "go depth 2")
             lines = s.lines_until(BESTMOVE)
             self.assertRegex(lines[-3], r"info string Seeker tm\..*")
@@ -325,6 +513,54 @@ class Searches(unittest.TestCase):
         s.send("debug off", "go depth 2")
         self.assertRegex(s.lines_until(BESTMOVE)[-2], r"info depth 2 .*")
         s.finish(self)
+
+
+def stack_mapping_refused():
+    """Whether a thread stack of a terabyte is refused here: the kernel refuses a mapping larger
+    than memory and swap together unless it is told to grant every one (overcommit_memory 1)."""
+    try:
+        with open("/proc/sys/vm/overcommit_memory") as f:
+            if f.read().strip() == "1":
+                return False
+        with open("/proc/meminfo") as f:
+            kib = {line.split(":")[0]: int(line.split()[1]) for line in f if line.split()[-1] == "kB"}
+        return (kib["MemTotal"] + kib.get("SwapTotal", 0)) * 1024 < TERABYTE
+    except (OSError, KeyError, ValueError):
+        return False
+
+
+TERABYTE = 1 << 40
+
+
+def thread_sanitized():
+    """ThreadSanitizer's runtime cannot always lay out its memory under a terabyte stack limit
+    (it stops with "unexpected memory mapping" now and then), so that build is left out."""
+    with open(e2elib.ARGS.uci, "rb") as f:
+        return b"__tsan_init" in f.read()
+
+
+class RefusedThreads(unittest.TestCase):
+    @unittest.skipUnless(stack_mapping_refused(), "this kernel grants a thread stack of a terabyte")
+    def test_every_go_is_answered_when_the_system_refuses_every_thread(self):
+        if thread_sanitized():
+            self.skipTest("ThreadSanitizer's memory layout does not bear a terabyte stack limit")
+        # New threads take their stacks of the size of the stack limit: a terabyte cannot be had,
+        # so every thread is refused for real, as by a system out of memory.
+        def huge_stacks():
+            resource.setrlimit(resource.RLIMIT_STACK, (TERABYTE, TERABYTE))
+
+        lines = ["position startpos", "go movetime 100000", "go depth 5", "go infinite", "isready", "stop",
+                 "go ponder", "ponderhit", "go infinite", "quit"]
+        proc = subprocess.run([e2elib.ARGS.uci], input="".join(l + "\n" for l in lines).encode(),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, preexec_fn=huge_stacks)
+        search = "info string no thread for the search: it is skipped"
+        self.assertEqual(proc.stdout.decode().split("\n"), [
+            "info string no thread for the deadline: the search keeps its own clock", search, "bestmove a2a3",
+            search, "bestmove a2a3",
+            search, "readyok", "bestmove a2a3",
+            "info string no thread for the deadline: the search ends at ponderhit", search, "bestmove a2a3",
+            search, "bestmove a2a3", ""])
+        self.assertEqual((proc.returncode, proc.stderr), (0, b""))
 
 
 class Programs(unittest.TestCase):

@@ -1,0 +1,223 @@
+#include "uci/UciInterface.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Board.h"
+#include "core/Moves.h"
+#include "support/LogTail.h"
+#include "utils/Output.h"
+#include "utils/ThreadStarter.h"
+
+namespace orrendal {
+namespace {
+
+// The front end driven line by line, as orrendal-uci's input loop drives it, with what it prints
+// read back from the writer's log (standard output goes nowhere meanwhile). The threads of a go
+// are refused on purpose, as by a system out of threads or memory.
+class UciInterfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/orrendal-uci-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        logPath = dir + "/log";
+        std::fflush(stdout);
+        savedStdout = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+        out = std::make_unique<Output>();
+        ASSERT_TRUE(out->openLog(logPath));
+        uci = std::make_unique<UciInterface>(*out, "Orrendal test", 1);
+    }
+
+    void TearDown() override {
+        ThreadStarter::refuseNext(0);
+        uci.reset();
+        out.reset();
+        std::fflush(stdout);
+        dup2(savedStdout, STDOUT_FILENO);
+        close(savedStdout);
+        std::remove(logPath.c_str());
+        rmdir(dir.c_str());
+    }
+
+    void send(const std::string& line) { EXPECT_TRUE(uci->execute(line)) << line; }
+
+    // The lines printed after the last ones returned, up to and including the first that starts
+    // with the prefix.
+    std::vector<std::string> linesUntil(const std::string& prefix) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            readLines();
+            for (size_t i = cursor; i < lines.size(); ++i) {
+                if (startsWith(lines[i], prefix)) {
+                    std::vector<std::string> found(lines.begin() + static_cast<std::ptrdiff_t>(cursor),
+                                                   lines.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                    cursor = i + 1;
+                    return found;
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "no line starting with " << prefix;
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // The lines printed so far that were not returned yet.
+    std::vector<std::string> pending() {
+        readLines();
+        return {lines.begin() + static_cast<std::ptrdiff_t>(cursor), lines.end()};
+    }
+
+    int answers() {
+        readLines();
+        int n = 0;
+        for (const std::string& line : lines) n += startsWith(line, "bestmove ");
+        return n;
+    }
+
+    static bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+    static std::set<std::string> startMoves() {
+        Board board;
+        int32_t list[Moves::MAX_MOVES];
+        const int n = board.generateLegalMoves(list, 0);
+        std::set<std::string> moves;
+        for (int i = 0; i < n; ++i) moves.insert("bestmove " + UciInterface::moveText(list[i]));
+        return moves;
+    }
+
+    std::string dir, logPath;
+    int savedStdout = -1;
+    std::unique_ptr<Output> out;
+    std::unique_ptr<UciInterface> uci;
+
+private:
+    void readLines() {
+        partial += test::readAppended(logPath, consumed);
+        for (size_t end; (end = partial.find('\n')) != std::string::npos; partial.erase(0, end + 1))
+            lines.push_back(partial.substr(0, end));
+    }
+
+    size_t consumed = 0;
+    std::string partial;
+    std::vector<std::string> lines;
+    size_t cursor = 0;
+};
+
+const char* const SEARCH_REFUSED = "info string no thread for the search: it is skipped";
+const char* const WATCHER_REFUSED = "info string no thread for the deadline: the search keeps its own clock";
+
+TEST_F(UciInterfaceTest, ASearchWithoutItsThreadIsAnsweredAtOnceWithALegalMove) {
+    send("position startpos");
+    for (const char* go : {"go depth 5", "go nodes 100000", "go"}) {
+        ThreadStarter::refuseNext(1);
+        send(go);
+        // Printed before execute returns: nothing waits for a thread that does not exist.
+        const std::vector<std::string> now = pending();
+        ASSERT_EQ(now.size(), 2u) << go;
+        EXPECT_EQ(now[0], SEARCH_REFUSED);
+        EXPECT_EQ(startMoves().count(now[1]), 1u) << now[1];
+        linesUntil("bestmove ");
+    }
+    // Nothing of the refused searches is left counted: the next go searches.
+    send("go depth 3");
+    const std::vector<std::string> search = linesUntil("bestmove ");
+    ASSERT_GE(search.size(), 2u);
+    EXPECT_TRUE(startsWith(search[search.size() - 2], "info depth 3 "));
+    EXPECT_EQ(answers(), 4);
+}
+
+TEST_F(UciInterfaceTest, GoInfiniteAndGoPonderWithoutTheirThreadStillWaitForTheGui) {
+    send("position startpos");
+    ThreadStarter::refuseNext(1);
+    send("go infinite");
+    send("isready");
+    EXPECT_EQ(linesUntil("readyok"), (std::vector<std::string>{SEARCH_REFUSED, "readyok"}));
+    send("go depth 1");
+    EXPECT_EQ(linesUntil("info string "), (std::vector<std::string>{"info string already searching"}));
+    send("stop");
+    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(0)), 1u);
+
+    // A ponder search refuses both threads: its watcher and then itself.
+    ThreadStarter::refuseNext(2);
+    send("go ponder wtime 1000 btime 1000");
+    send("isready");
+    EXPECT_EQ(linesUntil("readyok"),
+              (std::vector<std::string>{"info string no thread for the deadline: the search ends at ponderhit",
+                                        SEARCH_REFUSED, "readyok"}));
+    send("ponderhit");
+    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(0)), 1u);
+    send("stop");
+    send("isready");
+    linesUntil("readyok");
+    EXPECT_EQ(answers(), 2);
+}
+
+TEST_F(UciInterfaceTest, ADeadlineWithoutItsWatcherIsKeptByTheSearchersOwnClock) {
+    send("position startpos");
+    // Without the fallback these would search to the greatest depth, far beyond any wait here.
+    for (const char* go : {"go movetime 200", "go wtime 1000 btime 1000", "go btime 5000 winc 100 movestogo 3"}) {
+        ThreadStarter::refuseNext(1);
+        send(go);
+        const std::vector<std::string> search = linesUntil("bestmove ");
+        ASSERT_GE(search.size(), 2u) << go;
+        EXPECT_EQ(search[0], WATCHER_REFUSED);
+        EXPECT_TRUE(startsWith(search[search.size() - 2], "info depth ")) << go;
+    }
+    // Both refused: no search, the answer at once.
+    ThreadStarter::refuseNext(2);
+    send("go movetime 100000");
+    const std::vector<std::string> now = pending();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0], WATCHER_REFUSED);
+    EXPECT_EQ(now[1], SEARCH_REFUSED);
+    EXPECT_EQ(startMoves().count(now[2]), 1u);
+    linesUntil("bestmove ");
+    EXPECT_EQ(answers(), 4);
+}
+
+TEST_F(UciInterfaceTest, APonderSearchWithoutItsWatcherEndsAtPonderhit) {
+    send("position startpos");
+    ThreadStarter::refuseNext(1);
+    send("go ponder wtime 100000000 btime 100000000");
+    EXPECT_EQ(linesUntil("info string "),
+              (std::vector<std::string>{"info string no thread for the deadline: the search ends at ponderhit"}));
+    linesUntil("info depth 4 ");
+    EXPECT_EQ(answers(), 0);
+    send("ponderhit");
+    const std::vector<std::string> rest = linesUntil("bestmove ");
+    EXPECT_TRUE(startsWith(rest.back(), "bestmove ") && rest.back().find(" ponder ") != std::string::npos);
+    EXPECT_EQ(answers(), 1);
+}
+
+TEST_F(UciInterfaceTest, QuitEndsWhateverWasRefused) {
+    send("position startpos");
+    ThreadStarter::refuseNext(1);
+    send("go infinite");
+    EXPECT_FALSE(uci->execute("quit"));
+    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(1)), 1u);
+
+    ThreadStarter::refuseNext(1);
+    send("go ponder movetime 1000");
+    linesUntil("info string ");
+    EXPECT_FALSE(uci->execute("quit"));
+    linesUntil("bestmove ");
+    EXPECT_EQ(answers(), 2);
+}
+
+}  // namespace
+}  // namespace orrendal
