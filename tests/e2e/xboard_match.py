@@ -19,7 +19,9 @@ time fail the run only with --fail-on-time-loss.
 import argparse
 import concurrent.futures
 import json
+import math
 import os
+import queue
 import random
 import re
 import shlex
@@ -309,6 +311,33 @@ def summarize(games, expected):
     }
 
 
+def elo(summary):
+    """The first engine's Elo difference and the half width of its 95 % interval, from the score
+    and the spread of the game results; None where the score is 0 or 1 (no finite estimate)."""
+    n = summary["wins"] + summary["draws"] + summary["losses"]
+    if n == 0:
+        return None
+    score = (summary["wins"] + summary["draws"] / 2) / n
+    if score <= 0 or score >= 1:
+        return None
+    variance = (summary["wins"] * (1 - score) ** 2 + summary["draws"] * (0.5 - score) ** 2
+                + summary["losses"] * score ** 2) / n
+
+    def to_elo(p):
+        p = min(max(p, 1e-6), 1 - 1e-6)
+        return -400 * math.log10(1 / p - 1) + 0.0
+
+    spread = 1.96 * math.sqrt(variance / n)
+    return to_elo(score), (to_elo(score + spread) - to_elo(score - spread)) / 2
+
+
+def pinned(command, cpus):
+    """The command run on the given processors only (taskset), or as it is without any."""
+    if not cpus:
+        return command
+    return "taskset -c %s %s" % (",".join(str(c) for c in cpus), command)
+
+
 def failed(summary, fail_on_time_loss=False):
     return any(summary[k] for k in ("illegal_moves", "protocol_errors", "crashes",
                                     "sanitizer_reports", "no_legal_result")) \
@@ -317,16 +346,22 @@ def failed(summary, fail_on_time_loss=False):
 
 def play(orrendal=None, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args=(), workdir=None,
          timeout=None, openings=None, start=0, opponent="fairymax", concurrency=1,
-         first_cmd=None, polyglot=None, on_game=None):
+         first_cmd=None, polyglot=None, on_game=None, polyglot_options=(), first_cpus=0,
+         second_cpus=0):
     """Runs the match; returns a dict with the games, the problems, the summary and xboard's output.
 
     The first engine is Orrendal (with engine_args), or first_cmd as given, or the UCI engine
-    polyglot names run through polyglot. on_game is called with each game as it ends."""
+    polyglot names run through polyglot (with polyglot_options, NAME=VALUE settings of its UCI
+    options). on_game is called with each game as it ends. With first_cpus or second_cpus, each
+    game played at the same time gets processors of its own: the first engine first_cpus of
+    them, the second engine the next second_cpus (taskset), so that two engines or two settings
+    compared in one match never share a core."""
     own = workdir is None
     workdir = os.path.abspath(workdir or tempfile.mkdtemp(prefix="orrendal-match-"))
     if polyglot:
         first = "%s -noini -ec %s -ed %s" % (POLYGLOT, shlex.quote(os.path.abspath(polyglot)),
                                              shlex.quote(os.path.dirname(os.path.abspath(polyglot))))
+        first += "".join(" -uci %s" % shlex.quote(o) for o in polyglot_options)
     elif first_cmd:
         first = first_cmd
     else:
@@ -335,11 +370,25 @@ def play(orrendal=None, games=2, tc="1", mps=40, inc=0, ponder=True, engine_args
     fens = read_openings(openings) if openings else None
     timeout = timeout or game_timeout(tc, mps, inc)
     lock = threading.Lock()
+    slots = queue.Queue()
+    width = first_cpus + second_cpus
+    cpus = sorted(os.sched_getaffinity(0))
+    if width and width * max(1, concurrency) > len(cpus):
+        raise ValueError("%d games at once on %d + %d processors each need %d processors; %d are free"
+                         % (concurrency, first_cpus, second_cpus, width * concurrency, len(cpus)))
+    for slot in range(max(1, concurrency)):
+        slots.put(slot)
 
     def one(n):
         fen = fens[(start + n // 2) % len(fens)] if fens else None
-        game = play_one(n, first, second, tc, mps, inc, ponder, fen, n % 2 == 1,
-                        os.path.join(workdir, "game-%04d" % n), timeout)
+        slot = slots.get()
+        try:
+            own = cpus[slot * width:(slot + 1) * width]
+            game = play_one(n, pinned(first, own[:first_cpus]), pinned(second, own[first_cpus:]),
+                            tc, mps, inc, ponder, fen, n % 2 == 1,
+                            os.path.join(workdir, "game-%04d" % n), timeout)
+        finally:
+            slots.put(slot)
         game["opening"] = (start + n // 2) % len(fens) if fens else None
         game["fen"] = fen
         if on_game:
@@ -390,6 +439,12 @@ def main():
                         "'ASAN_OPTIONS=... build-asan/orrendal -t 256k' (--engine-args then unused)")
     parser.add_argument("--polyglot", metavar="UCI_ENGINE",
                         help="run this UCI engine through polyglot as the first engine")
+    parser.add_argument("--polyglot-option", action="append", default=[], metavar="NAME=VALUE",
+                        help="a UCI option of the --polyglot engine, e.g. Threads=4 (repeatable)")
+    parser.add_argument("--first-cpus", type=int, default=0,
+                        help="processors of its own for the first engine in each game (taskset)")
+    parser.add_argument("--second-cpus", type=int, default=0,
+                        help="processors of its own for the second engine in each game")
     parser.add_argument("--opponent", default="fairymax",
                         help="fairymax, phalanx, or the shell command of an xboard engine")
     parser.add_argument("--openings", default=OPENINGS,
@@ -420,7 +475,8 @@ def main():
         match = play(args.orrendal, args.games, args.tc, args.mps, args.inc, args.ponder == "on",
                      shlex.split(args.engine_args), args.keep, args.game_timeout, openings,
                      args.start, args.opponent, args.concurrency, args.first_cmd,
-                     args.polyglot, on_game=report)
+                     args.polyglot, on_game=report, polyglot_options=args.polyglot_option,
+                     first_cpus=args.first_cpus, second_cpus=args.second_cpus)
     except KeyboardInterrupt:
         print("interrupted")
         return 130
@@ -429,6 +485,9 @@ def main():
         "Orrendal" if not (args.first_cmd or args.polyglot) else "first engine",
         s["wins"], s["draws"], s["losses"], s["points"], s["games"], args.tc, args.mps, args.inc,
         args.ponder, args.opponent))
+    rating = elo(s)
+    if rating:
+        print("Elo difference of the first engine: %+.0f +/- %.0f (95 %%)" % rating)
     print("losses on time: %d, the opponent's: %d" % (s["time_losses"], s["opponent_time_losses"]))
     print("illegal moves: %d, protocol errors: %d, crashes: %d, sanitizer reports: %d, "
           "games without a legal result: %d" % (s["illegal_moves"], s["protocol_errors"],
