@@ -19,18 +19,12 @@ r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - bm Qxf7#; id "sc
 """
 
 
-# Debian's fairymax 5.0b dies of a segmentation fault in a third to a half of its starts on this
-# kernel's randomised address layout (at its first "time" command, before any move), and never
-# with the layout fixed: it plays without the randomisation.
-FAIRYMAX = "setarch -R " + xboard_match.FAIRYMAX
-
-
 @unittest.skipUnless(xboard_match.available() and os.access(xboard_match.POLYGLOT, os.X_OK),
                      "xboard, fairymax, polyglot or xvfb-run missing")
 class Polyglot(unittest.TestCase):
     def test_two_games_under_xboard_through_polyglot(self):
         match = xboard_match.play(games=2, tc="0:10", inc=0.1, ponder=True, concurrency=2,
-                                  polyglot=e2elib.ARGS.uci, timeout=600, opponent=FAIRYMAX)
+                                  polyglot=e2elib.ARGS.uci, timeout=600)
         games = match["games"]
         report = "\n".join(xboard_match.game_line(g) for g in games)
         self.assertEqual(len(games), 2, match["console"])

@@ -39,7 +39,10 @@ POLYGLOT = "/usr/games/polyglot"
 # Phalanx in xboard mode: no book (the openings file chooses the openings), no learning (a
 # learning file would make its games depend on the ones before); xboard's "memory" command
 # sizes its hash.
-OPPONENTS = {"fairymax": FAIRYMAX, "phalanx": PHALANX + " -x+ -b- -l-"}
+# Fairymax 5.0b reads beyond an array when it takes xboard's "computer" for a move, which kills it
+# in about half its starts under a randomised address layout and never with the layout fixed, so
+# it runs without the randomisation.
+OPPONENTS = {"fairymax": "setarch -R " + FAIRYMAX, "phalanx": PHALANX + " -x+ -b- -l-"}
 OPENINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "openings.epd")
 LEGAL_RESULTS = ("1-0", "0-1", "1/2-1/2")
 # Terminations that mean the game did not end by the rules (or by the clock) of chess.
