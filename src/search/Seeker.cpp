@@ -1,12 +1,15 @@
 #include "search/Seeker.h"
 
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "core/Board.h"
 #include "core/Scores.h"
 #include "search/Counter.h"
 #include "search/MovePicker.h"
 #include "search/SearchObserver.h"
+#include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
 #include "utils/Millis.h"
@@ -20,8 +23,8 @@ namespace {
 // alpha-beta ply plus room for the longest capture and evasion sequences below it.
 constexpr int PREPARED_RECORDS = 256;
 
-// The deepest iteration; a larger or non-positive maximum asks for no depth limit.
-constexpr int MAX_DEPTH = 64;
+constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
+
 // Every ply from the root to the deepest node has its killers and its line.
 static_assert(Killers::MAX_PLY == Seeker::MAX_PLY + 1 && PrimaryVariation::MAX_PLY == Seeker::MAX_PLY + 1);
 
@@ -85,6 +88,9 @@ int64_t Seeker::wallClock() { return Millis::now(); }
 
 Seeker::Seeker(SearchObserver& observer, Table& table) : observer(observer), table(table) {}
 
+Seeker::Seeker(SearchObserver& observer, Table& table, SearchPool& pool, int index)
+    : observer(observer), table(table), stopFlag(&pool.stopFlag), pool(&pool), index(index) {}
+
 Seeker::~Seeker() = default;
 
 int Seeker::getFirstCutRatio() const {
@@ -108,20 +114,12 @@ std::string Seeker::toString() const {
     return s;
 }
 
-void Seeker::setRootMoves(std::span<const int32_t> moves) {
-    std::lock_guard lock(rootMovesMutex);
-    allowedRootCount = 0;
-    for (const int32_t m : moves)
-        if (allowedRootCount < static_cast<int>(allowedRootMoves.size())) allowedRootMoves[allowedRootCount++] = m;
-}
-
-int Seeker::keepAllowedRootMoves(int32_t* moves, int n) {
-    std::lock_guard lock(rootMovesMutex);
-    if (allowedRootCount == 0) return n;
-    const int32_t* allowed = allowedRootMoves.data();
+int Seeker::keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const {
+    const std::vector<int32_t>& allowed = limits.rootMoves;
+    if (allowed.empty()) return n;
     for (int i = 0; i < n;) {
         bool found = false;
-        for (int k = 0; k < allowedRootCount && !found; ++k) found = allowed[k] == moves[i];
+        for (std::size_t k = 0; k < allowed.size() && !found; ++k) found = allowed[k] == moves[i];
         if (found) {
             ++i;
         } else {
@@ -133,10 +131,15 @@ int Seeker::keepAllowedRootMoves(int32_t* moves, int n) {
     return n;
 }
 
+int64_t Seeker::searchNodes() const { return pool == nullptr ? getNodes() : pool->getNodes(); }
+
 // The node clock normally looks at the wall clock every TIME_CHECK_INTERVAL nodes; near a node
-// limit it looks as soon as the limit can have been reached.
+// limit it looks as soon as the limit can have been reached, with the nodes left shared out among
+// the threads.
 int Seeker::nodesBeforeCheck() const {
-    const int64_t left = nodeLimit.load(std::memory_order_relaxed) - getNodes();
+    if (nodeLimit == NO_LIMIT) return TIME_CHECK_INTERVAL;
+    int64_t left = nodeLimit - searchNodes();
+    if (pool != nullptr) left /= pool->getThreads();
     if (left >= TIME_CHECK_INTERVAL) return TIME_CHECK_INTERVAL;
     return left < 1 ? 1 : static_cast<int>(left);
 }
@@ -144,14 +147,23 @@ int Seeker::nodesBeforeCheck() const {
 int Seeker::drawScore() const { return -(board->state->score / DRAW_CONTEMPT_DIVISOR); }
 
 void Seeker::report(int depth, int movesDone, int move, int score) {
+    if (index != 0) return;
     pv.extend(*board, table);
-    const SearchResults results(depth, clock() - searchStartMillis, getNodes(), movesDone,
+    const SearchResults results(depth, clock() - searchStartMillis, searchNodes(), movesDone,
                                 rootMoves, move, score, pv.getLine(), pv.getLength());
     observer.update(results);
+    // The observer sees the mate first; a stop it gave itself already is not given twice.
+    if (mateLimit > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mateLimit) stop();
 }
 
-void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_t maxTimeLimit,
-                    bool clearStop) {
+void Seeker::search(const Board& given, const SearchLimits& limits) {
+    stopFlag->begin();
+    if (!prepare(given, limits)) return;
+    deepen();
+    finish();
+}
+
+bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
     searchStartMillis = clock();
     board = std::make_unique<Board>(given);
     nextTimeCheck = TIME_CHECK_INTERVAL;
@@ -161,41 +173,65 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
     int32_t* moves = stack.moves.data();
     // Only moves the make operation accepts are root moves: the evasion generator lets through an
     // en-passant capture that uncovers the own king, and king steps along a third checker's line.
-    const int n = keepAllowedRootMoves(moves, b.generateLegalMoves(moves, 0));
+    const int n = keepAllowedRootMoves(moves, b.generateLegalMoves(moves, 0), limits);
     rootMoves = n;
     stack.midx = n;
 
-    if (maxDepth <= 0 || maxDepth > MAX_DEPTH) maxDepth = MAX_DEPTH;
-    constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
-    if (targetTime < 0) targetTime = NO_LIMIT;
-    if (maxTimeLimit < 0) maxTimeLimit = NO_LIMIT;
-    maxTime = maxTimeLimit;
+    // A helper leaves the time and the depth to the thread that reports, which stops it.
+    const bool reporting = index == 0;
+    maxDepth = reporting ? limits.deepestIteration() : SearchLimits::MAX_DEPTH;
+    targetTime = reporting && limits.targetTime >= 0 ? limits.targetTime : NO_LIMIT;
+    maxTime = reporting && limits.maxTime >= 0 ? limits.maxTime : NO_LIMIT;
+    nodeLimit = limits.nodes > 0 ? limits.nodes : NO_LIMIT;
+    mateLimit = limits.mate > 0 ? limits.mate : 0;
 
-    if (clearStop) resetStop();
     rootPly = b.state->ply;
-    nodes.store(1, std::memory_order_relaxed);
+    // A helper's root is the reporting thread's and counted there.
+    nodes.store(reporting ? 1 : 0, std::memory_order_relaxed);
     nextTimeCheck = nodesBeforeCheck();
-    table.setBoard(board.get());
-    table.timeStamp();
+    // The generations are the reporting thread's to count: the others store in its generation.
+    if (reporting) table.getTable().timeStamp();
     history.clear();
     killers.clear();
     pv.reset();
 
     if (n == 0) {
         report(0, 0, NO_MOVE, b.isChecked() ? Scores::MATED : drawScore());
-        return;
+        return false;
     }
+    return true;
+}
 
+void Seeker::deepen() {
     for (int depth = 1;; ++depth) {
-        const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE);
-        if (getStopOnMate() && v > Scores::MATE_BOUND) break;
-        if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
-        if (isStopped()) break;
+        if (!skipsIteration(depth)) {
+            const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE);
+            if (getStopOnMate() && v > Scores::MATE_BOUND) break;
+            if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
+            if (isStopped()) break;
+        }
         if (depth + 1 > maxDepth) break;
     }
+}
+
+void Seeker::finish() {
     observer.finished();
     totalNodes.store(getTotalNodes() + getNodes(), std::memory_order_relaxed);
     totalTime.store(getTotalTime() + clock() - searchStartMillis, std::memory_order_relaxed);
+}
+
+// The helpers of a pool skip iterations in a pattern of their own, so that at any moment some
+// search the reporting thread's next depth and fill the table with what it will ask for. Helper
+// i skips every other run of SKIP_SIZE[k] iterations, shifted by SKIP_PHASE[k], with k = (i - 1)
+// modulo the table's length: the first two search every other depth (the odd and the even ones),
+// the next four alternate pairs, and so on.
+bool Seeker::skipsIteration(int depth) const {
+    if (index == 0) return false;
+    static constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+    static constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+    constexpr int PATTERNS = static_cast<int>(std::size(SKIP_SIZE));
+    const int k = (index - 1) % PATTERNS;
+    return (depth + SKIP_PHASE[k]) / SKIP_SIZE[k] % 2 != 0;
 }
 
 int Seeker::searchRoot(int depth, int alpha, int beta) {
@@ -260,8 +296,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     // stores nothing.
     if (--nextTimeCheck == 0) {
         nextTimeCheck = TIME_CHECK_INTERVAL;
-        if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS ||
-            getNodes() >= nodeLimit.load(std::memory_order_relaxed)) {
+        if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS || searchNodes() >= nodeLimit) {
             stop();
             return 0;
         }
@@ -278,7 +313,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         return drawScore();
     }
     // Table: an entry deep enough whose score or bound settles the window ends the node.
-    const int t = table.lookupScore(wholePlies(depth), alpha, beta, ply);
+    const int t = table.lookupScore(b.state->key, wholePlies(depth), alpha, beta, ply);
     if (t != Table::NO_SCORE) {
         pv.cut(ply);
         return t;
@@ -289,11 +324,12 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     if (depth < ONE_PLY || ply == MAX_PLY) {
         const int v = qs(alpha, beta);
         pv.cut(ply);
-        table.store(0, v, Table::EXACT, NO_MOVE, ply);
+        // A stop cuts quiescence short too: what it returns then must not reach the table.
+        if (!isStopped()) table.store(b.state->key, 0, v, Table::EXACT, NO_MOVE, ply);
         return v;
     }
     // The table move usually comes first: its child's slot loads during the null move and the rest.
-    if (const int hinted = table.peekMove(); hinted != NO_MOVE) table.prefetch(b.keyAfter(hinted));
+    if (const int hinted = table.peekMove(b.state->key); hinted != NO_MOVE) table.prefetch(b.keyAfter(hinted));
 
     const bool inCheck = b.isChecked();
     if (inCheck) depth += CHECK_EXTENSION;
@@ -310,7 +346,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         b.undoNullMove();
         if (v >= beta) {
             // A stopped search returns values that mean nothing: they must not reach the table.
-            if (!isStopped()) table.store(wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
+            if (!isStopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
             return v;
         }
     }
@@ -370,7 +406,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
             if (v >= beta) {
                 bump(cuts);
                 if (tried == 1) bump(firstCuts);
-                if (!isStopped()) table.store(wholePlies(depth), v, Table::LOWER, m, ply);
+                if (!isStopped()) table.store(b.state->key, wholePlies(depth), v, Table::LOWER, m, ply);
                 // Captures are ordered by their exchange value already: only quiet moves are
                 // remembered as killers and in the history.
                 if (!Moves::isCapture(m)) {
@@ -396,11 +432,13 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         best = inCheck ? ply + Scores::MATED : drawScore();
     }
     stack.midx = start;
-    if (!isStopped()) table.store(wholePlies(depth), best, bound, bestMove, ply);
+    if (!isStopped()) table.store(b.state->key, wholePlies(depth), best, bound, bestMove, ply);
     return best;
 }
 
 int Seeker::qs(int alpha, int beta) {
+    // A stopped search unwinds here too: a crowded board can keep quiescence busy for long.
+    if (isStopped()) return 0;
     Board& b = *board;
     // Stand pat: the side to move may decline every capture, in check too (mates are left to ab).
     const int eval = b.state->score;

@@ -14,6 +14,7 @@
 #include "core/Position.h"
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
+#include "search/SearchLimits.h"
 #include "search/TimeBudget.h"
 #include "utils/InputLines.h"
 #include "utils/Millis.h"
@@ -341,12 +342,12 @@ void UciInterface::go(const std::vector<std::string>& words) {
         int32_t list[Moves::MAX_MOVES];
         legal.assign(list, list + root->generateLegalMoves(list, 0));
     }
-    seeker.setRootMoves(limits->searchMoves);
-    seeker.setNodeLimit(limits->nodes);
-    int64_t depth = limits->depth;
-    // A mate in n moves is found within 2n plies; the margin covers what pruning hides.
-    if (limits->mate > 0 && (depth == 0 || depth > 2 * limits->mate + 2)) depth = 2 * limits->mate + 2;
-    mateLimit = static_cast<int>(std::min<int64_t>(limits->mate, Seeker::MAX_PLY));
+    SearchLimits search;
+    search.depth = static_cast<int>(std::min<int64_t>(limits->depth, SearchLimits::MAX_DEPTH));
+    search.nodes = limits->nodes;
+    search.rootMoves = limits->searchMoves;
+    search.mate = static_cast<int>(std::min<int64_t>(limits->mate, Seeker::MAX_PLY));
+    mateLimit = search.mate;
     {
         std::lock_guard lock(mutex);
         pondering = limits->ponder;
@@ -359,12 +360,12 @@ void UciInterface::go(const std::vector<std::string>& words) {
         if (!pondering) startClock(current);
     }
     // Cleared before the worker exists, so that a stop right after this go is never lost.
-    seeker.resetStop();
+    seeker.armStop();
     searching = true;
     const bool withDeadline = limits->ponder || limits->moveTime >= 0 || limits->time[WHITE] != -1 ||
                               limits->time[BLACK] != -1 || limits->inc[WHITE] != 0 || limits->inc[BLACK] != 0;
-    searchThread = std::thread(&UciInterface::searchWorker, this, std::move(root),
-                               static_cast<int>(std::min<int64_t>(depth, 64)), std::move(legal), withDeadline);
+    searchThread = std::thread(&UciInterface::searchWorker, this, std::move(root), std::move(search),
+                               std::move(legal), withDeadline);
 }
 
 void UciInterface::startClock(const Limits& limits) {
@@ -424,7 +425,7 @@ void UciInterface::watchDeadline() {
     }
 }
 
-void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal,
+void UciInterface::searchWorker(std::unique_ptr<Board> root, SearchLimits limits, std::vector<int32_t> legal,
                                 bool withDeadline) {
     nameThread("UciSearch");
     haveBest = false;
@@ -434,7 +435,7 @@ void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vec
     std::thread watcher;
     if (withDeadline) watcher = std::thread(&UciInterface::watchDeadline, this);
     try {
-        seeker.search(*root, depth, -1, -1, false);
+        seeker.search(*root, limits);
     } catch (const std::exception& e) {
         info(std::string("search failed: ") + e.what());
     }
@@ -535,6 +536,8 @@ int64_t UciInterface::bench(Output& out, int depth) {
     Silent silent;
     Seeker benchSeeker(silent, benchTable);
     benchSeeker.setStopOnMate(true);
+    SearchLimits limits;
+    limits.depth = depth;
     int64_t nodes = 0;
     int64_t millis = 0;
     for (const char* fen : BenchPositions::FENS) {
@@ -542,7 +545,7 @@ int64_t UciInterface::bench(Output& out, int depth) {
         b.setPosition(Position::fromText(fen));
         benchTable.clear();
         const int64_t start = Millis::now();
-        benchSeeker.search(b, depth, -1, -1);
+        benchSeeker.search(b, limits);
         millis += Millis::now() - start;
         nodes += benchSeeker.getNodes();
     }
