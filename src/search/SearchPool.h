@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/SearchCrumbs.h"
 #include "search/SearchLimits.h"
 #include "search/SearchStop.h"
 #include "search/Seeker.h"
@@ -74,6 +75,7 @@ private:
 
     friend class Seeker;
     SearchStop stopFlag;
+    Crumbs crumbs;
 
     Table& table;
     std::unique_ptr<Seeker> main;

@@ -1,6 +1,5 @@
 #include "search/Seeker.h"
 
-#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -194,6 +193,7 @@ bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
     history.clear();
     killers.clear();
     pv.reset();
+    crumbs = pool != nullptr && pool->getThreads() > 1 ? pool->crumbs.data() : nullptr;
 
     if (n == 0) {
         report(0, 0, NO_MOVE, b.isChecked() ? Scores::MATED : drawScore());
@@ -220,19 +220,10 @@ void Seeker::finish() {
     totalTime.store(getTotalTime() + clock() - searchStartMillis, std::memory_order_relaxed);
 }
 
-// The helpers of a pool skip iterations in a pattern of their own, so that at any moment some
-// search the reporting thread's next depth and fill the table with what it will ask for. Helper
-// i skips every other run of SKIP_SIZE[k] iterations, shifted by SKIP_PHASE[k], with k = (i - 1)
-// modulo the table's length: the first two search every other depth (the odd and the even ones),
-// the next four alternate pairs, and so on.
-bool Seeker::skipsIteration(int depth) const {
-    if (index == 0) return false;
-    static constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
-    static constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
-    constexpr int PATTERNS = static_cast<int>(std::size(SKIP_SIZE));
-    const int k = (index - 1) % PATTERNS;
-    return (depth + SKIP_PHASE[k]) / SKIP_SIZE[k] % 2 != 0;
-}
+// Half the helpers begin one ply deeper, so that from the first iterations on some threads are
+// ahead of the others and store what those will ask for; after that each thread goes at its own
+// pace, and the marks of the nodes near the root keep them apart.
+bool Seeker::skipsIteration(int depth) const { return depth == 1 && index % 2 == 1; }
 
 int Seeker::searchRoot(int depth, int alpha, int beta) {
     Board& b = *board;
@@ -377,18 +368,37 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     int tried = 0;
     bool singleReply = false;
     MovePicker picker(b, table, history, killers, stack, ply, inCheck);
-    for (int m; (m = picker.nextMove()) != NO_MOVE;) {
-        // Single reply: known once the evasions are generated, so a hash move tried before them
-        // keeps the depth without the extension.
-        if (!singleReply && picker.getEvasionCount() == 1) {
-            depth += SINGLE_REPLY_EXTENSION;
-            singleReply = true;
+    // Threads that share the search mark the nodes near the root they are in and put off a move
+    // whose position another thread is in: when they come back to it, its result is usually in
+    // the table. A thread alone marks nothing and puts off nothing.
+    const bool marking = crumbs != nullptr && ply < CRUMB_PLY;
+    const CrumbMark mark(marking ? crumbs : nullptr, b.state->key, index);
+    int32_t deferred[MAX_DEFERRED];
+    int deferredCount = 0;
+    int deferredNext = 0;
+    for (;;) {
+        int m = picker.nextMove();
+        if (m == NO_MOVE) {
+            // The moves put off come last, in the order they were put off.
+            if (deferredNext == deferredCount) break;
+            m = deferred[deferredNext++];
+        } else {
+            // Single reply: known once the evasions are generated, so a hash move tried before
+            // them keeps the depth without the extension.
+            if (!singleReply && picker.getEvasionCount() == 1) {
+                depth += SINGLE_REPLY_EXTENSION;
+                singleReply = true;
+            }
+            // Futility: never the first move (a node needs one score) nor a promotion (it changes
+            // the material).
+            if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
+                !Moves::isPromotion(m))
+                continue;
+            if (marking && tried > 0 && deferredCount < MAX_DEFERRED && CrumbMark::busy(crumbs, b.keyAfter(m), index)) {
+                deferred[deferredCount++] = m;
+                continue;
+            }
         }
-        // Futility: never the first move (a node needs one score) nor a promotion (it changes
-        // the material).
-        if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
-            !Moves::isPromotion(m))
-            continue;
         table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         // Principal variation search: the first move with the full window, the others with a

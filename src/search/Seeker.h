@@ -10,6 +10,7 @@
 #include "search/Killers.h"
 #include "search/MoveStack.h"
 #include "search/PrimaryVariation.h"
+#include "search/SearchCrumbs.h"
 #include "search/SearchLimits.h"
 #include "search/SearchStop.h"
 #include "search/Table.h"
@@ -104,6 +105,7 @@ private:
     Killers killers;
     PrimaryVariation pv;
     MoveStack stack;
+    Crumb* crumbs = nullptr;
     SearchStop ownStop;
     SearchStop* stopFlag = &ownStop;
     SearchPool* pool = nullptr;

@@ -11,6 +11,7 @@
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "search/BenchPositions.h"
+#include "search/SearchCrumbs.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
 #include "search/SearchSupport.h"
@@ -225,6 +226,27 @@ TEST(SearchPoolTest, RefusedThreadsAreLeftOut) {
     recorder.reports.clear();
     pool.search(board, depthOnly(5));
     EXPECT_TRUE(isLegal(recorder.lastCompleted().getMove(), board));
+}
+
+// A node's mark tells the other threads that it is being searched, only while it is, and a node
+// whose place another holds goes unmarked.
+TEST(SearchPoolTest, ANodeIsMarkedWhileAThreadSearchesIt) {
+    Crumbs crumbs;
+    constexpr uint64_t KEY = 0x123456789ABCDEF0ULL;
+    constexpr uint64_t SAME_PLACE = KEY + CRUMBS;
+    {
+        const CrumbMark mark(crumbs.data(), KEY, 0);
+        EXPECT_TRUE(CrumbMark::busy(crumbs.data(), KEY, 1));
+        EXPECT_FALSE(CrumbMark::busy(crumbs.data(), KEY, 0));
+        EXPECT_FALSE(CrumbMark::busy(crumbs.data(), SAME_PLACE, 1));
+        {
+            const CrumbMark other(crumbs.data(), SAME_PLACE, 1);
+            EXPECT_FALSE(CrumbMark::busy(crumbs.data(), SAME_PLACE, 2));
+        }
+        EXPECT_TRUE(CrumbMark::busy(crumbs.data(), KEY, 2));
+        const CrumbMark none(nullptr, KEY, 1);
+    }
+    EXPECT_FALSE(CrumbMark::busy(crumbs.data(), KEY, 1));
 }
 
 // A position without moves is reported by thread 0 alone and wakes no helper.
