@@ -25,18 +25,7 @@ namespace {
 using test::boardOf;
 using test::depthOnly;
 
-class Recorder : public SearchObserver {
-public:
-    void update(const SearchResults& results) override { reports.push_back(results); }
-    void finished() override { ++finishedCalls; }
-    const SearchResults& lastCompleted() const {
-        for (auto it = reports.rbegin(); it != reports.rend(); ++it)
-            if (it->isPlyCompleted()) return *it;
-        return reports.back();
-    }
-    std::vector<SearchResults> reports;
-    int finishedCalls = 0;
-};
+using Recorder = test::ReportRecorder;
 
 struct PoolFixture {
     explicit PoolFixture(int threads) { EXPECT_EQ(pool.resize(threads), threads); }

@@ -8,10 +8,13 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/Board.h"
 #include "core/Position.h"
 #include "search/SearchLimits.h"
+#include "search/SearchObserver.h"
+#include "search/SearchResults.h"
 
 namespace orrendal::test {
 
@@ -26,6 +29,22 @@ inline SearchLimits depthOnly(int depth) {
     limits.depth = depth;
     return limits;
 }
+
+// Keeps every report of a search and counts its ends.
+class ReportRecorder : public SearchObserver {
+public:
+    void update(const SearchResults& results) override { reports.push_back(results); }
+    void finished() override { ++finishedCalls; }
+    // The last report that completed an iteration (the last report if none did).
+    const SearchResults& lastCompleted() const {
+        for (auto it = reports.rbegin(); it != reports.rend(); ++it)
+            if (it->isPlyCompleted()) return *it;
+        return reports.back();
+    }
+
+    std::vector<SearchResults> reports;
+    int finishedCalls = 0;
+};
 
 // Queens and rooks of both sides attacking each other everywhere: the captures that win material
 // go on for many plies, and quiescence alone, below a single ply, takes minutes.

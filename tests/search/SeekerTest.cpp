@@ -26,27 +26,21 @@ namespace {
 using test::boardOf;
 using test::depthOnly;
 
-class Recorder : public SearchObserver {
+// Counts the allocations around the reports as well, and can stop the search after a number of them.
+class Recorder : public test::ReportRecorder {
 public:
     Recorder() { reports.reserve(4096); }
     void update(const SearchResults& results) override {
-        reports.push_back(results);
+        ReportRecorder::update(results);
         if (results.isPlyCompleted() && results.getDepth() == 1 && allocationsAfterFirst < 0)
             allocationsAfterFirst = test::allocationCount();
         if (stopAfterReports > 0 && static_cast<int>(reports.size()) >= stopAfterReports) seeker->stop();
     }
     void finished() override {
-        ++finishedCalls;
+        ReportRecorder::finished();
         allocationsAtEnd = test::allocationCount();
     }
-    const SearchResults& lastCompleted() const {
-        for (auto it = reports.rbegin(); it != reports.rend(); ++it)
-            if (it->isPlyCompleted()) return *it;
-        return reports.back();
-    }
 
-    std::vector<SearchResults> reports;
-    int finishedCalls = 0;
     int64_t allocationsAfterFirst = -1;
     int64_t allocationsAtEnd = -1;
     int stopAfterReports = 0;
