@@ -27,6 +27,10 @@ constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
 // Every ply from the root to the deepest node has its killers and its line.
 static_assert(Killers::MAX_PLY == Seeker::MAX_PLY + 1 && PrimaryVariation::MAX_PLY == Seeker::MAX_PLY + 1);
 
+// Under a node limit the threads of one search look at the count this much more often than a
+// lone thread, since together they use up what is left that much faster.
+constexpr int SHARED_CHECK_DIVISOR = 4;
+
 // The hard limit is kept with this many milliseconds to spare, for unwinding the search and
 // sending the move.
 constexpr int64_t STOP_MARGIN_MS = 5;
@@ -133,12 +137,14 @@ int Seeker::keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limi
 int64_t Seeker::searchNodes() const { return pool == nullptr ? getNodes() : pool->getNodes(); }
 
 // The node clock normally looks at the wall clock every TIME_CHECK_INTERVAL nodes; near a node
-// limit it looks as soon as the limit can have been reached, with the nodes left shared out among
-// the threads.
+// limit it looks as soon as the limit can have been reached. Threads of one search share out what
+// is left; since the clock counts alpha-beta nodes only and the quiescence nodes between them
+// count towards the limit too, each takes a quarter of its share, so that all of them together
+// go little past the limit.
 int Seeker::nodesBeforeCheck() const {
     if (nodeLimit == NO_LIMIT) return TIME_CHECK_INTERVAL;
     int64_t left = nodeLimit - searchNodes();
-    if (pool != nullptr) left /= pool->getThreads();
+    if (pool != nullptr && pool->getThreads() > 1) left /= SHARED_CHECK_DIVISOR * pool->getThreads();
     if (left >= TIME_CHECK_INTERVAL) return TIME_CHECK_INTERVAL;
     return left < 1 ? 1 : static_cast<int>(left);
 }

@@ -165,8 +165,8 @@ TEST(SearchPoolTest, ANodeLimitCountsEveryThread) {
         f.pool.search(board, limits);
         EXPECT_EQ(f.recorder.finishedCalls, 1);
         EXPECT_GE(f.pool.getNodes(), limit);
-        // Each thread looks at the count as soon as its share of what is left can be used up;
-        // only the quiescence below such a look goes past it.
+        // Each thread looks at the count before its share of what is left can be used up; only
+        // the quiescence below such a look goes past the limit, on every thread.
         EXPECT_LT(f.pool.getNodes(), limit + 4 * 2000);
         if (limit >= 400000) {
             EXPECT_LT(f.pool.getMain().getNodes(), limit * 3 / 4);
