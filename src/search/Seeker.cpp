@@ -400,6 +400,8 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
             if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
                 !Moves::isPromotion(m))
                 continue;
+            // Another thread in the child: put off, but never the first move, which gives the
+            // node its score.
             if (marking && tried > 0 && deferredCount < MAX_DEFERRED && CrumbMark::busy(crumbs, b.keyAfter(m), index)) {
                 deferred[deferredCount++] = m;
                 continue;
