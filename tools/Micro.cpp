@@ -19,6 +19,7 @@
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "search/SearchObserver.h"
+#include "search/SearchLimits.h"
 #include "search/Seeker.h"
 #include "search/Table.h"
 
@@ -172,12 +173,14 @@ void fixedDepthSearch(benchmark::State& state, int index) {
     Table table(SEARCH_TABLE_SLOTS);
     SilentObserver observer;
     Seeker seeker(observer, table);
+    SearchLimits limits;
+    limits.depth = SEARCH_DEPTH;
     int64_t nodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         table.clear();
         state.ResumeTiming();
-        seeker.search(board, SEARCH_DEPTH, -1, -1);
+        seeker.search(board, limits);
         nodes += seeker.getNodes();
     }
     state.counters["nodes"] = benchmark::Counter(double(nodes) / double(state.iterations()));

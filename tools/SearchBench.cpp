@@ -12,9 +12,10 @@
 #include "core/Position.h"
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
+#include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
+#include "search/SearchPool.h"
 #include "search/SearchResults.h"
-#include "search/Seeker.h"
 #include "search/Table.h"
 #include "utils/Millis.h"
 #include "utils/Text.h"
@@ -68,14 +69,31 @@ bool parseInt(const std::string& text, int64_t& value) {
     return v.has_value();
 }
 
-// The searcher of one tool run: a table of the bench's size, stopping at the first mate found.
+// The search threads of one tool run: a table of the bench's size, stopping at the first mate found.
 struct ToolSearch {
     Table table{BenchPositions::TABLE_SLOTS};
     Collector collector;
-    Seeker seeker{collector, table};
+    SearchPool pool{collector, table};
 
-    ToolSearch() { seeker.setStopOnMate(true); }
+    ToolSearch() { pool.setStopOnMate(true); }
+
+    // Says so when the system gives fewer threads than asked for; the run goes on with those it has.
+    void startThreads(int threads) {
+        const int got = pool.resize(threads);
+        if (got < threads) std::printf("threads: %d of %d started\n", got, threads);
+    }
 };
+
+// --threads N: 1 .. SearchPool::MAX_THREADS.
+bool readThreads(const std::vector<std::string>& args, std::size_t& i, int& threads) {
+    int64_t value = 0;
+    if (args[i] != "--threads" || i + 1 >= args.size() || !parseInt(args[i + 1], value) || value < 1 ||
+        value > SearchPool::MAX_THREADS)
+        return false;
+    threads = static_cast<int>(value);
+    ++i;
+    return true;
+}
 
 // SAN as written in suites may carry check marks or annotations.
 std::string plainSan(std::string san) {
@@ -95,16 +113,19 @@ bool sameMove(const std::string& text, int move, Board& board) {
 
 int runSearchBench(const std::vector<std::string>& args) {
     int depth = BenchPositions::DEPTH;
+    int threads = 1;
     std::string fileName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         int64_t value = 0;
-        if (args[i] == "--depth" && i + 1 < args.size() && parseInt(args[i + 1], value) && value > 0 && value <= 64) {
+        if (args[i] == "--depth" && i + 1 < args.size() && parseInt(args[i + 1], value) && value > 0 &&
+            value <= SearchLimits::MAX_DEPTH) {
             depth = static_cast<int>(value);
             ++i;
+        } else if (readThreads(args, i, threads)) {
         } else if (fileName.empty() && args[i].rfind("--", 0) != 0) {
             fileName = args[i];
         } else {
-            std::printf("usage: orrendal-bench search [--depth D] [FILE]\n");
+            std::printf("usage: orrendal-bench search [--depth D] [--threads N] [FILE]\n");
             return 2;
         }
     }
@@ -116,7 +137,10 @@ int runSearchBench(const std::vector<std::string>& args) {
     }
 
     ToolSearch run;
-    auto& [table, collector, seeker] = run;
+    auto& [table, collector, pool] = run;
+    run.startThreads(threads);
+    SearchLimits limits;
+    limits.depth = depth;
     int64_t totalNodes = 0;
     int64_t totalMillis = 0;
     int index = 0;
@@ -132,9 +156,9 @@ int runSearchBench(const std::vector<std::string>& args) {
         table.clear();
         collector.reset();
         const int64_t start = Millis::now();
-        seeker.search(board, depth, -1, -1);
+        pool.search(board, limits);
         const int64_t millis = Millis::now() - start;
-        const int64_t nodes = seeker.getNodes();
+        const int64_t nodes = pool.getNodes();
         totalNodes += nodes;
         totalMillis += millis;
         const SearchResults& r = collector.completed.getMovesTotal() > 0 ? collector.completed : collector.latest;
@@ -145,14 +169,18 @@ int runSearchBench(const std::vector<std::string>& args) {
         std::fflush(stdout);
     }
     const int64_t nps = totalMillis == 0 ? 0 : totalNodes * 1000 / totalMillis;
-    std::printf("bench: %lld nodes, %s s, %lld nps\n", static_cast<long long>(totalNodes),
+    // The nodes and the speed of all threads together.
+    std::printf("bench: %lld nodes, %s s, %lld nps", static_cast<long long>(totalNodes),
                 Text::time(totalMillis, true).c_str(), static_cast<long long>(nps));
+    if (pool.getThreads() > 1) std::printf(", %d threads", pool.getThreads());
+    std::printf("\n");
     return 0;
 }
 
 int runEpd(const std::vector<std::string>& args) {
     int64_t time = -1;
     int depth = 0;
+    int threads = 1;
     std::string fileName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         int64_t value = 0;
@@ -160,9 +188,10 @@ int runEpd(const std::vector<std::string>& args) {
             time = value;
             ++i;
         } else if (args[i] == "--depth" && i + 1 < args.size() && parseInt(args[i + 1], value) && value > 0 &&
-                   value <= 64) {
+                   value <= SearchLimits::MAX_DEPTH) {
             depth = static_cast<int>(value);
             ++i;
+        } else if (readThreads(args, i, threads)) {
         } else if (fileName.empty() && args[i].rfind("--", 0) != 0) {
             fileName = args[i];
         } else {
@@ -171,7 +200,7 @@ int runEpd(const std::vector<std::string>& args) {
         }
     }
     if (fileName.empty()) {
-        std::printf("usage: orrendal-bench epd FILE [--time MS] [--depth D]\n");
+        std::printf("usage: orrendal-bench epd FILE [--time MS] [--depth D] [--threads N]\n");
         return 2;
     }
     if (time < 0 && depth == 0) time = 1000;
@@ -179,7 +208,12 @@ int runEpd(const std::vector<std::string>& args) {
     if (!readLines(fileName, lines)) return 1;
 
     ToolSearch run;
-    auto& [table, collector, seeker] = run;
+    auto& [table, collector, pool] = run;
+    run.startThreads(threads);
+    SearchLimits limits;
+    limits.depth = depth;
+    limits.targetTime = time;
+    limits.maxTime = time;
     int solved = 0;
     int total = 0;
     int index = 0;
@@ -197,7 +231,7 @@ int runEpd(const std::vector<std::string>& args) {
         if (position.bestMoves.empty() && position.avoidMoves.empty()) continue;
         ++total;
         collector.reset();
-        seeker.search(board, depth, time, time);
+        pool.search(board, limits);
         const int move = collector.latest.getMove();
         bool ok = move != NO_MOVE;
         if (ok && !position.bestMoves.empty()) {
@@ -217,9 +251,13 @@ int runEpd(const std::vector<std::string>& args) {
     return 0;
 }
 
-const Registration searchCommand("search", "search [--depth D] [FILE]   fixed-depth searches; last line is the node signature",
+const Registration searchCommand("search",
+                                 "search [--depth D] [--threads N] [FILE]   fixed-depth searches; last line is the "
+                                 "node signature",
                                  runSearchBench);
-const Registration epdCommand("epd", "epd FILE [--time MS] [--depth D]   solves the bm/am positions of an EPD suite",
+const Registration epdCommand("epd",
+                              "epd FILE [--time MS] [--depth D] [--threads N]   solves the bm/am positions of an EPD "
+                              "suite",
                               runEpd);
 
 }  // namespace

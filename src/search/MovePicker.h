@@ -29,7 +29,7 @@ public:
     };
 
     // The node's moves are appended to the stack from its current top, which the node restores.
-    MovePicker(Board& board, Table& table, const History& history, const Killers& killers,
+    MovePicker(Board& board, Table::Port& table, const History& history, const Killers& killers,
                MoveStack& stack, int ply, bool inCheck)
         : board(board), table(table), history(history), killers(killers), stack(stack), ply(ply),
           inCheck(inCheck), next(stack.midx) {}
@@ -83,7 +83,7 @@ private:
     }
 
     Board& board;
-    Table& table;
+    Table::Port& table;
     const History& history;
     const Killers& killers;
     MoveStack& stack;
@@ -104,7 +104,7 @@ inline int MovePicker::nextMove() {
         switch (phase) {
         case HASH_MOVE: {
             phase = GENERATE;
-            const int m = table.lookupMove();
+            const int m = table.lookupMove(board.state->key);
             if (m != NO_MOVE && Moves::isValid(m, board) &&
                 (inCheck ? Moves::isLegalBeingChecked(m, board)
                          : Moves::isLegalNotBeingChecked(m, board))) {

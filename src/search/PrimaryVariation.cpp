@@ -19,7 +19,7 @@ bool playable(int move, Board& board) {
 
 }  // namespace
 
-PrimaryVariation& PrimaryVariation::extend(Board& board, Table& table) {
+PrimaryVariation& PrimaryVariation::extend(Board& board, Table::Port& table) {
     const int rootPly = board.state->ply;
     uint64_t keys[MAX_PLY];
     int i = 0;
@@ -33,7 +33,7 @@ PrimaryVariation& PrimaryVariation::extend(Board& board, Table& table) {
         }
     }
     if (walk) {
-        for (int m = table.lookupMove(); m != NO_MOVE; m = table.lookupMove()) {
+        for (int m = table.lookupMove(board.state->key); m != NO_MOVE; m = table.lookupMove(board.state->key)) {
             const uint64_t key = board.state->key;
             keys[i] = key;
             if (!playable(m, board)) break;

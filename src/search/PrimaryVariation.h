@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/Table.h"
+
 namespace orrendal {
 
 class Board;
-class Table;
 
 class PrimaryVariation {
 public:
@@ -30,7 +31,7 @@ public:
 
     // Completes row 0 with the table's moves as far as they are legal, without running round a
     // repetition more than once; the board is left as it was.
-    PrimaryVariation& extend(Board& board, Table& table);
+    PrimaryVariation& extend(Board& board, Table::Port& table);
 
     std::vector<int32_t> toArray() const { return std::vector<int32_t>(pv, pv + pvlen[0]); }
     int getLength(int ply = 0) const { return pvlen[ply]; }

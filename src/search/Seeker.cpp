@@ -1,12 +1,14 @@
 #include "search/Seeker.h"
 
 #include <limits>
+#include <vector>
 
 #include "core/Board.h"
 #include "core/Scores.h"
 #include "search/Counter.h"
 #include "search/MovePicker.h"
 #include "search/SearchObserver.h"
+#include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
 #include "utils/Millis.h"
@@ -20,10 +22,14 @@ namespace {
 // alpha-beta ply plus room for the longest capture and evasion sequences below it.
 constexpr int PREPARED_RECORDS = 256;
 
-// The deepest iteration; a larger or non-positive maximum asks for no depth limit.
-constexpr int MAX_DEPTH = 64;
+constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
+
 // Every ply from the root to the deepest node has its killers and its line.
 static_assert(Killers::MAX_PLY == Seeker::MAX_PLY + 1 && PrimaryVariation::MAX_PLY == Seeker::MAX_PLY + 1);
+
+// Under a node limit the threads of one search look at the count this much more often than a
+// lone thread, since together they use up what is left that much faster.
+constexpr int SHARED_CHECK_DIVISOR = 4;
 
 // The hard limit is kept with this many milliseconds to spare, for unwinding the search and
 // sending the move.
@@ -85,6 +91,9 @@ int64_t Seeker::wallClock() { return Millis::now(); }
 
 Seeker::Seeker(SearchObserver& observer, Table& table) : observer(observer), table(table) {}
 
+Seeker::Seeker(SearchObserver& observer, Table& table, SearchPool& pool, int index)
+    : observer(observer), table(table), stopFlag(&pool.stopFlag), pool(&pool), index(index) {}
+
 Seeker::~Seeker() = default;
 
 int Seeker::getFirstCutRatio() const {
@@ -108,20 +117,12 @@ std::string Seeker::toString() const {
     return s;
 }
 
-void Seeker::setRootMoves(std::span<const int32_t> moves) {
-    std::lock_guard lock(rootMovesMutex);
-    allowedRootCount = 0;
-    for (const int32_t m : moves)
-        if (allowedRootCount < static_cast<int>(allowedRootMoves.size())) allowedRootMoves[allowedRootCount++] = m;
-}
-
-int Seeker::keepAllowedRootMoves(int32_t* moves, int n) {
-    std::lock_guard lock(rootMovesMutex);
-    if (allowedRootCount == 0) return n;
-    const int32_t* allowed = allowedRootMoves.data();
+int Seeker::keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const {
+    const std::vector<int32_t>& allowed = limits.rootMoves;
+    if (allowed.empty()) return n;
     for (int i = 0; i < n;) {
         bool found = false;
-        for (int k = 0; k < allowedRootCount && !found; ++k) found = allowed[k] == moves[i];
+        for (std::size_t k = 0; k < allowed.size() && !found; ++k) found = allowed[k] == moves[i];
         if (found) {
             ++i;
         } else {
@@ -133,10 +134,17 @@ int Seeker::keepAllowedRootMoves(int32_t* moves, int n) {
     return n;
 }
 
+int64_t Seeker::searchNodes() const { return pool == nullptr ? getNodes() : pool->getNodes(); }
+
 // The node clock normally looks at the wall clock every TIME_CHECK_INTERVAL nodes; near a node
-// limit it looks as soon as the limit can have been reached.
+// limit it looks as soon as the limit can have been reached. Threads of one search share out what
+// is left; since the clock counts alpha-beta nodes only and the quiescence nodes between them
+// count towards the limit too, each takes a quarter of its share, so that all of them together
+// go little past the limit.
 int Seeker::nodesBeforeCheck() const {
-    const int64_t left = nodeLimit.load(std::memory_order_relaxed) - getNodes();
+    if (nodeLimit == NO_LIMIT) return TIME_CHECK_INTERVAL;
+    int64_t left = nodeLimit - searchNodes();
+    if (pool != nullptr && pool->getThreads() > 1) left /= SHARED_CHECK_DIVISOR * pool->getThreads();
     if (left >= TIME_CHECK_INTERVAL) return TIME_CHECK_INTERVAL;
     return left < 1 ? 1 : static_cast<int>(left);
 }
@@ -144,14 +152,23 @@ int Seeker::nodesBeforeCheck() const {
 int Seeker::drawScore() const { return -(board->state->score / DRAW_CONTEMPT_DIVISOR); }
 
 void Seeker::report(int depth, int movesDone, int move, int score) {
+    if (index != 0) return;
     pv.extend(*board, table);
-    const SearchResults results(depth, clock() - searchStartMillis, getNodes(), movesDone,
+    const SearchResults results(depth, clock() - searchStartMillis, searchNodes(), movesDone,
                                 rootMoves, move, score, pv.getLine(), pv.getLength());
     observer.update(results);
+    // The observer sees the mate first; a stop it gave itself already is not given twice.
+    if (mateLimit > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mateLimit) stop();
 }
 
-void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_t maxTimeLimit,
-                    bool clearStop) {
+void Seeker::search(const Board& given, const SearchLimits& limits) {
+    stopFlag->begin();
+    if (!prepare(given, limits)) return;
+    deepen();
+    finish();
+}
+
+bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
     searchStartMillis = clock();
     board = std::make_unique<Board>(given);
     nextTimeCheck = TIME_CHECK_INTERVAL;
@@ -161,42 +178,58 @@ void Seeker::search(const Board& given, int maxDepth, int64_t targetTime, int64_
     int32_t* moves = stack.moves.data();
     // Only moves the make operation accepts are root moves: the evasion generator lets through an
     // en-passant capture that uncovers the own king, and king steps along a third checker's line.
-    const int n = keepAllowedRootMoves(moves, b.generateLegalMoves(moves, 0));
+    const int n = keepAllowedRootMoves(moves, b.generateLegalMoves(moves, 0), limits);
     rootMoves = n;
     stack.midx = n;
 
-    if (maxDepth <= 0 || maxDepth > MAX_DEPTH) maxDepth = MAX_DEPTH;
-    constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
-    if (targetTime < 0) targetTime = NO_LIMIT;
-    if (maxTimeLimit < 0) maxTimeLimit = NO_LIMIT;
-    maxTime = maxTimeLimit;
+    // A helper leaves the time and the depth to the thread that reports, which stops it.
+    const bool reporting = index == 0;
+    maxDepth = reporting ? limits.deepestIteration() : SearchLimits::MAX_DEPTH;
+    targetTime = reporting && limits.targetTime >= 0 ? limits.targetTime : NO_LIMIT;
+    maxTime = reporting && limits.maxTime >= 0 ? limits.maxTime : NO_LIMIT;
+    nodeLimit = limits.nodes > 0 ? limits.nodes : NO_LIMIT;
+    mateLimit = limits.mate > 0 ? limits.mate : 0;
 
-    if (clearStop) resetStop();
     rootPly = b.state->ply;
-    nodes.store(1, std::memory_order_relaxed);
+    // A helper's root is the reporting thread's and counted there.
+    nodes.store(reporting ? 1 : 0, std::memory_order_relaxed);
     nextTimeCheck = nodesBeforeCheck();
-    table.setBoard(board.get());
-    table.timeStamp();
+    // The generations are the reporting thread's to count: the others store in its generation.
+    if (reporting) table.getTable().timeStamp();
     history.clear();
     killers.clear();
     pv.reset();
+    crumbs = pool != nullptr && pool->getThreads() > 1 ? pool->crumbs.data() : nullptr;
 
     if (n == 0) {
         report(0, 0, NO_MOVE, b.isChecked() ? Scores::MATED : drawScore());
-        return;
+        return false;
     }
+    return true;
+}
 
+void Seeker::deepen() {
     for (int depth = 1;; ++depth) {
-        const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE);
-        if (getStopOnMate() && v > Scores::MATE_BOUND) break;
-        if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
-        if (isStopped()) break;
+        if (!skipsIteration(depth)) {
+            const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE);
+            if (getStopOnMate() && v > Scores::MATE_BOUND) break;
+            if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
+            if (isStopped()) break;
+        }
         if (depth + 1 > maxDepth) break;
     }
+}
+
+void Seeker::finish() {
     observer.finished();
     totalNodes.store(getTotalNodes() + getNodes(), std::memory_order_relaxed);
     totalTime.store(getTotalTime() + clock() - searchStartMillis, std::memory_order_relaxed);
 }
+
+// Half the helpers begin one ply deeper, so that from the first iterations on some threads are
+// ahead of the others and store what those will ask for; after that each thread goes at its own
+// pace, and the marks of the nodes near the root keep them apart.
+bool Seeker::skipsIteration(int depth) const { return depth == 1 && index % 2 == 1; }
 
 int Seeker::searchRoot(int depth, int alpha, int beta) {
     Board& b = *board;
@@ -260,8 +293,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     // stores nothing.
     if (--nextTimeCheck == 0) {
         nextTimeCheck = TIME_CHECK_INTERVAL;
-        if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS ||
-            getNodes() >= nodeLimit.load(std::memory_order_relaxed)) {
+        if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS || searchNodes() >= nodeLimit) {
             stop();
             return 0;
         }
@@ -278,7 +310,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         return drawScore();
     }
     // Table: an entry deep enough whose score or bound settles the window ends the node.
-    const int t = table.lookupScore(wholePlies(depth), alpha, beta, ply);
+    const int t = table.lookupScore(b.state->key, wholePlies(depth), alpha, beta, ply);
     if (t != Table::NO_SCORE) {
         pv.cut(ply);
         return t;
@@ -289,11 +321,12 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     if (depth < ONE_PLY || ply == MAX_PLY) {
         const int v = qs(alpha, beta);
         pv.cut(ply);
-        table.store(0, v, Table::EXACT, NO_MOVE, ply);
+        // A stop cuts quiescence short too: what it returns then must not reach the table.
+        if (!isStopped()) table.store(b.state->key, 0, v, Table::EXACT, NO_MOVE, ply);
         return v;
     }
     // The table move usually comes first: its child's slot loads during the null move and the rest.
-    if (const int hinted = table.peekMove(); hinted != NO_MOVE) table.prefetch(b.keyAfter(hinted));
+    if (const int hinted = table.peekMove(b.state->key); hinted != NO_MOVE) table.prefetch(b.keyAfter(hinted));
 
     const bool inCheck = b.isChecked();
     if (inCheck) depth += CHECK_EXTENSION;
@@ -310,7 +343,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         b.undoNullMove();
         if (v >= beta) {
             // A stopped search returns values that mean nothing: they must not reach the table.
-            if (!isStopped()) table.store(wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
+            if (!isStopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
             return v;
         }
     }
@@ -341,18 +374,39 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     int tried = 0;
     bool singleReply = false;
     MovePicker picker(b, table, history, killers, stack, ply, inCheck);
-    for (int m; (m = picker.nextMove()) != NO_MOVE;) {
-        // Single reply: known once the evasions are generated, so a hash move tried before them
-        // keeps the depth without the extension.
-        if (!singleReply && picker.getEvasionCount() == 1) {
-            depth += SINGLE_REPLY_EXTENSION;
-            singleReply = true;
+    // Threads that share the search mark the nodes near the root they are in and put off a move
+    // whose position another thread is in: when they come back to it, its result is usually in
+    // the table. A thread alone marks nothing and puts off nothing.
+    const bool marking = crumbs != nullptr && ply < CRUMB_PLY;
+    const CrumbMark mark(marking ? crumbs : nullptr, b.state->key, index);
+    int32_t deferred[MAX_DEFERRED];
+    int deferredCount = 0;
+    int deferredNext = 0;
+    for (;;) {
+        int m = picker.nextMove();
+        if (m == NO_MOVE) {
+            // The moves put off come last, in the order they were put off.
+            if (deferredNext == deferredCount) break;
+            m = deferred[deferredNext++];
+        } else {
+            // Single reply: known once the evasions are generated, so a hash move tried before
+            // them keeps the depth without the extension.
+            if (!singleReply && picker.getEvasionCount() == 1) {
+                depth += SINGLE_REPLY_EXTENSION;
+                singleReply = true;
+            }
+            // Futility: never the first move (a node needs one score) nor a promotion (it changes
+            // the material).
+            if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
+                !Moves::isPromotion(m))
+                continue;
+            // Another thread in the child: put off, but never the first move, which gives the
+            // node its score.
+            if (marking && tried > 0 && deferredCount < MAX_DEFERRED && CrumbMark::busy(crumbs, b.keyAfter(m), index)) {
+                deferred[deferredCount++] = m;
+                continue;
+            }
         }
-        // Futility: never the first move (a node needs one score) nor a promotion (it changes
-        // the material).
-        if (picker.getPhase() == MovePicker::QUIET_MOVES && tried > 0 && fmargin < alpha &&
-            !Moves::isPromotion(m))
-            continue;
         table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         // Principal variation search: the first move with the full window, the others with a
@@ -370,7 +424,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
             if (v >= beta) {
                 bump(cuts);
                 if (tried == 1) bump(firstCuts);
-                if (!isStopped()) table.store(wholePlies(depth), v, Table::LOWER, m, ply);
+                if (!isStopped()) table.store(b.state->key, wholePlies(depth), v, Table::LOWER, m, ply);
                 // Captures are ordered by their exchange value already: only quiet moves are
                 // remembered as killers and in the history.
                 if (!Moves::isCapture(m)) {
@@ -396,11 +450,13 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         best = inCheck ? ply + Scores::MATED : drawScore();
     }
     stack.midx = start;
-    if (!isStopped()) table.store(wholePlies(depth), best, bound, bestMove, ply);
+    if (!isStopped()) table.store(b.state->key, wholePlies(depth), best, bound, bestMove, ply);
     return best;
 }
 
 int Seeker::qs(int alpha, int beta) {
+    // A stopped search unwinds here too: a crowded board can keep quiescence busy for long.
+    if (isStopped()) return 0;
     Board& b = *board;
     // Stand pat: the side to move may decline every capture, in check too (mates are left to ab).
     const int eval = b.state->score;

@@ -1,27 +1,29 @@
 // The searcher: iterative deepening over a principal-variation alpha-beta search with quiescence.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <span>
 #include <string>
 
-#include "core/Moves.h"
 #include "search/History.h"
 #include "search/Killers.h"
 #include "search/MoveStack.h"
 #include "search/PrimaryVariation.h"
+#include "search/SearchCrumbs.h"
+#include "search/SearchLimits.h"
+#include "search/SearchStop.h"
+#include "search/Table.h"
 
 namespace orrendal {
 
 class Board;
 class SearchObserver;
-class Table;
+class SearchPool;
 
-class Seeker {
+// Aligned to cache lines, so that the counters one thread writes at every node never share a line
+// with another thread's searcher.
+class alignas(64) Seeker {
 public:
     // Depths count sixteenths of a ply, so that extensions can add parts of a ply.
     static constexpr int ONE_PLY = 16;
@@ -43,18 +45,15 @@ public:
     Seeker(const Seeker&) = delete;
     Seeker& operator=(const Seeker&) = delete;
 
-    // Searches a copy of board; maxDepth <= 0 or > 64 means 64, negative times mean no limit.
-    // Everything it finds arrives through the observer. With clearStop set (the usual form) the
-    // stop flag is cleared first; a caller that starts the search on another thread clears it
-    // itself with resetStop() before starting the thread and passes false, so that a stop
-    // arriving between the start of the thread and the search is not lost.
-    void search(const Board& board, int maxDepth, int64_t targetTime, int64_t maxTime,
-                bool clearStop = true);
+    // Searches a copy of board within the limits; everything it finds arrives through the
+    // observer. The stop flag is cleared first, unless armStop() armed it for this search.
+    void search(const Board& board, const SearchLimits& limits);
 
-    // Safe from any thread at any time.
-    void stop() { stopSearch.store(true, std::memory_order_relaxed); }
-    void resetStop() { stopSearch.store(false, std::memory_order_relaxed); }
-    bool isStopped() const { return stopSearch.load(std::memory_order_relaxed); }
+    // Safe from any thread at any time. A caller that starts the search on another thread calls
+    // armStop() before it starts that thread, so that a stop arriving in between is kept.
+    void stop() { stopFlag->request(); }
+    void armStop() { stopFlag->arm(); }
+    bool isStopped() const { return stopFlag->requested(); }
 
     void setDoNull(bool on) { doNull.store(on, std::memory_order_relaxed); }
     void setDoFutile(bool on) { doFutile.store(on, std::memory_order_relaxed); }
@@ -63,7 +62,7 @@ public:
     bool getDoFutile() const { return doFutile.load(std::memory_order_relaxed); }
     bool getStopOnMate() const { return stopOnMate.load(std::memory_order_relaxed); }
 
-    // Statistics: readable from any thread, also while a search runs.
+    // Statistics of this thread: readable from any thread, also while a search runs.
     int64_t getNodes() const { return nodes.load(std::memory_order_relaxed); }
     int64_t getTotalNodes() const { return totalNodes.load(std::memory_order_relaxed); }
     int64_t getTotalTime() const { return totalTime.load(std::memory_order_relaxed); }
@@ -74,49 +73,59 @@ public:
 
     void setClock(Clock c) { clock = c; }
 
-    // Limits of the following searches, for front ends that hand them over from their users: a
-    // node count (0 or negative for none) after which the search stops, and the root moves it may
-    // choose from (empty for all; at most Moves::MAX_MOVES, and a list that keeps none of the
-    // legal moves leaves a position that reads as one without moves). Unset, the search runs
-    // exactly as without them.
-    void setNodeLimit(int64_t n) { nodeLimit.store(n > 0 ? n : NO_NODE_LIMIT, std::memory_order_relaxed); }
-    void setRootMoves(std::span<const int32_t> moves);
-
 private:
+    friend class SearchPool;
+    // Thread index of a pool: shares the pool's stop and counts its nodes with the others'; only
+    // index 0 reports.
+    Seeker(SearchObserver& observer, Table& table, SearchPool& pool, int index);
+
+    // The steps of a search. prepare copies the board, builds the root list and clears what the
+    // last search left; it returns false for a position without moves, which it has reported.
+    // deepen runs the iterations, finish tells the observer and adds to the totals.
+    bool prepare(const Board& given, const SearchLimits& limits);
+    void deepen();
+    void finish();
+    // A helper skips some iterations, so that the threads spread over the depths.
+    bool skipsIteration(int depth) const;
+
     int searchRoot(int depth, int alpha, int beta);
     int ab(int depth, int alpha, int beta, bool allowNull);
     int qs(int alpha, int beta);
     void report(int depth, int movesDone, int move, int score);
     int drawScore() const;
-    int keepAllowedRootMoves(int32_t* moves, int n);
+    int keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const;
     int nodesBeforeCheck() const;
+    // The nodes of the whole search: every thread's when the searcher is one of a pool's.
+    int64_t searchNodes() const;
 
     SearchObserver& observer;
-    Table& table;
+    Table::Port table;
     std::unique_ptr<Board> board;
     History history;
     Killers killers;
     PrimaryVariation pv;
     MoveStack stack;
+    Crumb* crumbs = nullptr;
+    SearchStop ownStop;
+    SearchStop* stopFlag = &ownStop;
+    SearchPool* pool = nullptr;
+    int index = 0;
     int rootMoves = 0;
     int rootPly = 0;
     int nextTimeCheck = TIME_CHECK_INTERVAL;
+    int maxDepth = SearchLimits::MAX_DEPTH;
+    int mateLimit = 0;
     int64_t searchStartMillis = 0;
+    int64_t targetTime = 0;
     int64_t maxTime = 0;
+    int64_t nodeLimit = 0;
     Clock clock = &Seeker::wallClock;
-
-    static constexpr int64_t NO_NODE_LIMIT = INT64_MAX;
-    std::atomic<int64_t> nodeLimit{NO_NODE_LIMIT};
-    std::mutex rootMovesMutex;  // allowedRootMoves, allowedRootCount
-    std::array<int32_t, Moves::MAX_MOVES> allowedRootMoves{};
-    int allowedRootCount = 0;
 
     std::atomic<int64_t> nodes{0};
     std::atomic<int64_t> cuts{0};
     std::atomic<int64_t> firstCuts{0};
     std::atomic<int64_t> totalNodes{0};
     std::atomic<int64_t> totalTime{0};
-    std::atomic<bool> stopSearch{false};
     std::atomic<bool> doNull{true};
     std::atomic<bool> doFutile{true};
     std::atomic<bool> stopOnMate{true};

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "core/Moves.h"
 #include "core/Scores.h"
@@ -33,6 +35,12 @@ int32_t dataWord(int depth, int score, int bound, int32_t generation) {
 
 }  // namespace
 
+void Table::write(Entry& e, const Entry& value) {
+    std::atomic_ref<int32_t>(e.check).store(value.check, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(e.data).store(value.data, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(e.move).store(value.move, std::memory_order_relaxed);
+}
+
 Table::Slot* Table::allocateZeroed(std::size_t count) {
     Slot* memory = new (std::nothrow) Slot[count];
     if (memory == nullptr) return nullptr;
@@ -49,6 +57,24 @@ Table::Slot* Table::allocateZeroed(std::size_t count) {
 }
 
 Table::Table(int slots) { resize(slots); }
+
+void Table::Counters::reset() {
+    entries.store(0, std::memory_order_relaxed);
+    scHits.store(0, std::memory_order_relaxed);
+    scMisses.store(0, std::memory_order_relaxed);
+    mvHits.store(0, std::memory_order_relaxed);
+    mvMisses.store(0, std::memory_order_relaxed);
+}
+
+Table::Port::Port(Table& table) : table(table) {
+    std::lock_guard lock(table.portsMutex);
+    table.ports.push_back(&counters);
+}
+
+Table::Port::~Port() {
+    std::lock_guard lock(table.portsMutex);
+    std::erase(table.ports, &counters);
+}
 
 void Table::resize(int n) {
     if (n <= 0) n = 1;
@@ -73,52 +99,69 @@ void Table::clear() {
 }
 
 void Table::resetCounters() {
-    entries.store(0, std::memory_order_relaxed);
-    scHits.store(0, std::memory_order_relaxed);
-    scMisses.store(0, std::memory_order_relaxed);
-    mvHits.store(0, std::memory_order_relaxed);
-    mvMisses.store(0, std::memory_order_relaxed);
+    std::lock_guard lock(portsMutex);
+    ownCounters.reset();
+    for (Counters* c : ports) c->reset();
+}
+
+int64_t Table::sum(std::atomic<int64_t> Counters::*field) const {
+    std::lock_guard lock(portsMutex);
+    int64_t total = (ownCounters.*field).load(std::memory_order_relaxed);
+    for (const Counters* c : ports) total += (c->*field).load(std::memory_order_relaxed);
+    return total;
 }
 
 // A search marks what earlier ones stored as old by a generation of its own instead of passing over
 // the whole table. Once the six bits run out, one pass gives every first entry the generation that
-// no search takes, so that an entry from 63 searches ago never passes for a new one.
+// no search takes, so that an entry from 63 searches ago never passes for a new one; the check word
+// takes the change of the data word along, so the entry still reads as its position's.
 void Table::timeStamp() {
-    if (++generation < OLD_GENERATION) return;
-    generation = 0;
+    const int32_t next = generation.load(std::memory_order_relaxed) + 1;
+    if (next < OLD_GENERATION) {
+        generation.store(next, std::memory_order_relaxed);
+        return;
+    }
+    generation.store(0, std::memory_order_relaxed);
     Slot* c = contents.get();
-    for (int i = 0; i < slots; ++i) c[i].first.data |= OLD_GENERATION << GENERATION_SHIFT;
+    for (int i = 0; i < slots; ++i) {
+        const Entry e = read(c[i].first);
+        const int32_t data = e.data | OLD_GENERATION << GENERATION_SHIFT;
+        write(c[i].first, Entry{e.check ^ e.data ^ data, data, e.move});
+    }
 }
 
-void Table::store(uint64_t key, int depth, int score, int bound, int move, int ply) {
+void Table::store(Counters& counters, uint64_t key, int depth, int score, int bound, int move, int ply) {
     if (score > Scores::MATE_BOUND) score += ply;
     if (score < -Scores::MATE_BOUND) score -= ply;
     Slot& s = *slotOf(key);
+    const Entry first = read(s.first);
     Entry* target = &s.first;
-    if (s.first.check == 0) {
-        bump(entries);
-    } else if (depth >= depthOf(s.first.data) || generationOf(s.first.data) != generation) {
-        s.second = s.first;
+    if (keyOf(first) == 0) {
+        bump(counters.entries);
+    } else if (depth >= depthOf(first.data) ||
+               generationOf(first.data) != generation.load(std::memory_order_relaxed)) {
+        write(s.second, first);
     } else {
         target = &s.second;
     }
-    *target = Entry{checkOf(key), dataWord(depth, score, bound, generation), move};
+    const int32_t data = dataWord(depth, score, bound, generation.load(std::memory_order_relaxed));
+    write(*target, Entry{checkOf(key) ^ data ^ move, data, move});
 }
 
-int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
+int Table::lookupScore(Counters& counters, uint64_t key, int depth, int alpha, int beta, int ply) {
     const Slot& s = *slotOf(key);
     const int32_t check = checkOf(key);
-    const Entry* e = &s.first;
-    if (e->check != check || check == 0) {
-        e = &s.second;
-        if (e->check != check || check == 0) {
-            bump(scMisses);
+    Entry e = read(s.first);
+    if (keyOf(e) != check || check == 0) {
+        e = read(s.second);
+        if (keyOf(e) != check || check == 0) {
+            bump(counters.scMisses);
             return NO_SCORE;
         }
     }
-    const int32_t data = e->data;
+    const int32_t data = e.data;
     if (depthOf(data) < depth) {
-        bump(scMisses);
+        bump(counters.scMisses);
         return NO_SCORE;
     }
     int score = scoreOf(data);
@@ -126,25 +169,19 @@ int Table::lookupScore(uint64_t key, int depth, int alpha, int beta, int ply) {
     if (score < -Scores::MATE_BOUND) score += ply;
     const int bound = boundOf(data);
     if (bound == EXACT || (bound == UPPER && score <= alpha) || (bound == LOWER && score >= beta)) {
-        bump(scHits);
+        bump(counters.scHits);
         return score;
     }
-    bump(scMisses);
+    bump(counters.scMisses);
     return NO_SCORE;
 }
 
-int Table::lookupMove(uint64_t key) {
-    const int move = moveOf(*slotOf(key), checkOf(key));
-    bump(move == NO_MOVE ? mvMisses : mvHits);
-    return move;
-}
-
 std::string Table::toString() const {
-    const int64_t e = entries.load(std::memory_order_relaxed);
-    const int64_t sh = scHits.load(std::memory_order_relaxed);
-    const int64_t sm = scMisses.load(std::memory_order_relaxed);
-    const int64_t mh = mvHits.load(std::memory_order_relaxed);
-    const int64_t mm = mvMisses.load(std::memory_order_relaxed);
+    const int64_t e = getEntries();
+    const int64_t sh = getScoreHits();
+    const int64_t sm = getScoreMisses();
+    const int64_t mh = getMoveHits();
+    const int64_t mm = getMoveMisses();
     // Built by appending: GCC 12 warns falsely about literal + string concatenations at -O3.
     std::string s = "Table ";
     s += Text::toSuffix(slots, 1024, 10);

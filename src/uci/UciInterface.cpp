@@ -13,6 +13,7 @@
 #include "core/Position.h"
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
+#include "search/SearchLimits.h"
 #include "search/TimeBudget.h"
 #include "utils/InputLines.h"
 #include "utils/Millis.h"
@@ -450,19 +451,19 @@ void UciInterface::go(const std::vector<std::string>& words) {
         return;
     }
 
-    seeker.setRootMoves(limits.searchMoves);
-    seeker.setNodeLimit(limits.nodes);
+    SearchLimits search;
+    search.depth = static_cast<int>(std::min<int64_t>(limits.depth, SearchLimits::MAX_DEPTH));
+    search.nodes = limits.nodes;
+    search.rootMoves = limits.searchMoves;
+    // A mate in n moves is found within 2n plies and a margin, which the searcher keeps to.
+    search.mate = static_cast<int>(std::min<int64_t>(limits.mate, SearchLimits::MAX_DEPTH));
     // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
     // comes by itself may end at the first mate.
     seeker.setStopOnMate(stopOnMate && !limits.infinite && !limits.ponder);
-    // A mate in n moves is found within 2n plies; the margin covers what pruning hides.
-    const int64_t mate = std::min<int64_t>(limits.mate, Seeker::MAX_PLY);
-    int64_t depth = limits.depth;
-    if (mate > 0 && (depth == 0 || depth > 2 * mate + 2)) depth = 2 * mate + 2;
-    mateLimit = static_cast<int>(mate);
+    mateLimit = search.mate;
     bestIsMate = false;
     // Cleared before the worker exists, so that a stop right after this go is never lost.
-    seeker.resetStop();
+    seeker.armStop();
 
     // Only a search that has or may get a deadline needs a watcher; the answer never waits for
     // it to wake. Without one, the searcher's own clock keeps the deadline (it looks at it less
@@ -480,11 +481,10 @@ void UciInterface::go(const std::vector<std::string>& words) {
             if (hard != NO_DEADLINE) ownLimit = std::max<int64_t>(SaturatingMillis::sub(hard, Millis::now()), 1);
         }
     }
-    const int searchDepth = static_cast<int>(std::min<int64_t>(depth, 64));
+    search.maxTime = ownLimit;
     std::optional<std::thread> worker =
-        ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), searchDepth, legal,
-                                           ownLimit]() mutable {
-            searchWorker(std::move(root), searchDepth, std::move(legal), ownLimit);
+        ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), search, legal]() mutable {
+            searchWorker(std::move(root), std::move(search), std::move(legal));
         });
     if (!worker) {
         info("no thread for the search: it is skipped");
@@ -596,12 +596,11 @@ void UciInterface::watchDeadline() {
     }
 }
 
-void UciInterface::searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal,
-                                int64_t ownLimit) {
+void UciInterface::searchWorker(std::unique_ptr<Board> root, SearchLimits limits, std::vector<int32_t> legal) {
     haveBest = false;
     lastInfo.clear();
     try {
-        seeker.search(*root, depth, -1, ownLimit, false);
+        seeker.search(*root, limits);
     } catch (const std::exception& e) {
         info(std::string("search failed: ") + e.what());
     }
@@ -710,6 +709,8 @@ int64_t UciInterface::bench(Output& out, int depth) {
     Silent silent;
     Seeker benchSeeker(silent, benchTable);
     benchSeeker.setStopOnMate(true);
+    SearchLimits limits;
+    limits.depth = depth;
     int64_t nodes = 0;
     int64_t millis = 0;
     for (const char* fen : BenchPositions::FENS) {
@@ -717,7 +718,7 @@ int64_t UciInterface::bench(Output& out, int depth) {
         b.setPosition(Position::fromText(fen));
         benchTable.clear();
         const int64_t start = Millis::now();
-        benchSeeker.search(b, depth, -1, -1);
+        benchSeeker.search(b, limits);
         millis += Millis::now() - start;
         nodes += benchSeeker.getNodes();
     }

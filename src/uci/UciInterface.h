@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
 #include "search/Seeker.h"
@@ -100,7 +101,7 @@ private:
 
     // Sets the deadlines from the clock given in the go, counted from now; under the mutex.
     void startClock(const Limits& limits);
-    void searchWorker(std::unique_ptr<Board> root, int depth, std::vector<int32_t> legal, int64_t ownLimit);
+    void searchWorker(std::unique_ptr<Board> root, SearchLimits limits, std::vector<int32_t> legal);
     void watchDeadline();
     void joinSearch();
     void info(const std::string& text);

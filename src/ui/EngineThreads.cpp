@@ -5,6 +5,7 @@
 
 #include "core/Moves.h"
 #include "core/Scores.h"
+#include "search/SearchLimits.h"
 #include "ui/Engine.h"
 #include "utils/Millis.h"
 
@@ -84,13 +85,16 @@ bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target,
     }
     if (pendingClear.exchange(false)) table.clear();
     if (searchThread.joinable()) searchThread.join();
-    const int depth = kind == PONDERING ? 64 : maxDepth.load();
+    SearchLimits limits;
+    limits.depth = kind == PONDERING ? SearchLimits::MAX_DEPTH : maxDepth.load();
+    limits.targetTime = target;
+    limits.maxTime = max;
     // The flag is cleared here, before the worker exists, so that a stop issued as soon as this
     // returns cannot be wiped out by the worker's start.
-    seeker.resetStop();
+    seeker.armStop();
     if (kind == PONDERING) ponderingHasJustBegun = false;
     state = kind;
-    searchThread = std::thread([this, kind, depth, target, max, board = std::move(root)] {
+    searchThread = std::thread([this, kind, limits = std::move(limits), board = std::move(root)] {
         onSearchWorker = true;
         nameThread(kind == THINKING ? "ThinkThread" : kind == PONDERING ? "PonderThread" : "UserSearchThread");
         if (kind == PONDERING) {
@@ -98,7 +102,7 @@ bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target,
             ponderingHasJustBegun = true;
         }
         try {
-            seeker.search(*board, depth, target, max, false);
+            seeker.search(*board, limits);
         } catch (const std::exception&) {
             // Whatever went wrong, the engine must come back to idle or every stop would hang.
         }

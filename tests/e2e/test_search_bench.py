@@ -39,6 +39,29 @@ class SearchBench(unittest.TestCase):
             runs.append([(m.group(2), m.group(3), m.group(5)) for m in per_position])
         self.assertEqual(runs[0], runs[1])
 
+    def test_threads(self):
+        # One thread is the plain search, node for node; several share the work and say so.
+        status, plain, err = bench(["search", "--depth", "5"])
+        self.assertEqual((status, err), (0, b""))
+        status, one, err = bench(["search", "--depth", "5", "--threads", "1"])
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(BENCH_LINE.match(one.splitlines()[-1]).group(1),
+                         BENCH_LINE.match(plain.splitlines()[-1]).group(1))
+        status, out, err = bench(["search", "--depth", "5", "--threads", "3"])
+        self.assertEqual((status, err), (0, b""))
+        lines = out.splitlines()
+        total = re.match(rb"^bench: (\d+) nodes, [0-9:.]+ s, (\d+) nps, 3 threads$", lines[-1])
+        self.assertIsNotNone(total, lines[-1])
+        per_position = [POSITION_LINE.match(line) for line in lines[:-1]]
+        self.assertTrue(all(per_position), lines[:-1])
+        self.assertEqual(len(per_position), len(plain.splitlines()) - 1)
+        self.assertEqual(sum(int(m.group(5)) for m in per_position), int(total.group(1)))
+        # Thread 0 decides: no position goes past the depth asked for.
+        self.assertTrue(all(int(m.group(4)) <= 5 for m in per_position), lines)
+        for bad in (["--threads", "0"], ["--threads", "1025"], ["--threads"]):
+            status, out, err = bench(["search"] + bad)
+            self.assertEqual(status, 2, bad)
+
     def test_positions_from_a_file(self):
         name = write_file("# a comment\n"
                           "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\n"
@@ -60,7 +83,7 @@ class SearchBench(unittest.TestCase):
 
     def test_bad_arguments(self):
         status, out, err = bench(["search", "--depth", "x"])
-        self.assertEqual((status, out, err), (2, b"usage: orrendal-bench search [--depth D] [FILE]\n", b""))
+        self.assertEqual((status, out, err), (2, b"usage: orrendal-bench search [--depth D] [--threads N] [FILE]\n", b""))
         status, out, err = bench(["search", "/nonexistent/file.epd"])
         self.assertEqual((status, out, err), (1, b"cannot read /nonexistent/file.epd\n", b""))
         status, out, err = bench(["epd"])

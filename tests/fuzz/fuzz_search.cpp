@@ -14,6 +14,7 @@
 #include "core/Position.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
+#include "search/SearchLimits.h"
 #include "search/Seeker.h"
 #include "search/Table.h"
 
@@ -76,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Checker checker(board, text);
     Seeker seeker(checker, table);
     table.clear();
-    seeker.search(board, 2, -1, -1);
+    SearchLimits limits;
+    limits.depth = 2;
+    seeker.search(board, limits);
     expect(checker.finishedCalls == (checker.legalCount > 0 ? 1 : 0), "a search with moves finishes once", text);
     expect(fuzz::boardImage(board) == before, "the search works on its own copy", text);
     return 0;

@@ -20,12 +20,11 @@ struct Yield {
 struct PickerFixture {
     explicit PickerFixture(const char* fen) {
         board.setPosition(Position::fromText(fen));
-        table.setBoard(&board);
         stack.midx = 10;
     }
 
     std::vector<Yield> pickAll(int ply = 2) {
-        MovePicker picker(board, table, history, killers, stack, ply, board.isChecked());
+        MovePicker picker(board, port, history, killers, stack, ply, board.isChecked());
         std::vector<Yield> out;
         for (int m; (m = picker.nextMove()) != -1;) out.push_back({Moves::toSan(m, board), picker.getPhase()});
         evasions = picker.getEvasionCount();
@@ -36,6 +35,7 @@ struct PickerFixture {
 
     Board board;
     Table table{1024};
+    Table::Port port{table};
     History history;
     Killers killers;
     MoveStack stack;
@@ -129,8 +129,8 @@ TEST(MovePickerTest, EqualScoresGoToTheEntryStandingFirstAtThatMoment) {
 TEST(MovePickerTest, TheHashMoveComesFirstAndGeneratesNothing) {
     PickerFixture f(CAPTURES);
     const int hash = f.move("Rh5");
-    f.table.store(3, 0, Table::EXACT, hash, 0);
-    MovePicker picker(f.board, f.table, f.history, f.killers, f.stack, 2, false);
+    f.table.store(f.board.state->key, 3, 0, Table::EXACT, hash, 0);
+    MovePicker picker(f.board, f.port, f.history, f.killers, f.stack, 2, false);
     EXPECT_EQ(picker.nextMove(), hash);
     EXPECT_EQ(picker.getPhase(), MovePicker::HASH_MOVE);
     EXPECT_EQ(f.stack.midx, 10);
@@ -143,14 +143,14 @@ TEST(MovePickerTest, TheHashMoveComesFirstAndGeneratesNothing) {
 TEST(MovePickerTest, StoredMovesThatDoNotFitOrAreIllegalAreRefused) {
     // A word for another position: a black knight from e2 to e4.
     PickerFixture f(CAPTURES);
-    f.table.store(3, 0, Table::EXACT, Moves::make(12, 28, 10), 0);
+    f.table.store(f.board.state->key, 3, 0, Table::EXACT, Moves::make(12, 28, 10), 0);
     EXPECT_NE(f.pickAll()[0].phase, MovePicker::HASH_MOVE);
     // The knight on b2 is pinned by the bishop on c3.
     PickerFixture g("7k/8/8/8/8/2b5/1N6/K7 w - - 0 1");
-    g.table.store(3, 0, Table::EXACT, Moves::make(9, 19, 2), 0);
+    g.table.store(g.board.state->key, 3, 0, Table::EXACT, Moves::make(9, 19, 2), 0);
     EXPECT_NE(g.pickAll()[0].phase, MovePicker::HASH_MOVE);
     PickerFixture h("7k/8/8/8/8/2b5/1N6/K7 w - - 0 1");
-    h.table.store(3, 0, Table::EXACT, h.move("Kb1"), 0);
+    h.table.store(h.board.state->key, 3, 0, Table::EXACT, h.move("Kb1"), 0);
     EXPECT_EQ(h.pickAll()[0].phase, MovePicker::HASH_MOVE);
 }
 
@@ -165,7 +165,7 @@ TEST(MovePickerTest, InCheckTheHashMoveIsFollowedByTheEvasionsByHistory) {
     EXPECT_EQ(y[0].phase, MovePicker::EVASIONS);
 
     PickerFixture g("k7/8/8/8/8/8/1r6/K2r4 w - - 0 1");
-    g.table.store(1, 0, Table::EXACT, g.move("Kxb2"), 0);
+    g.table.store(g.board.state->key, 1, 0, Table::EXACT, g.move("Kxb2"), 0);
     const std::vector<Yield> z = g.pickAll();
     ASSERT_EQ(z.size(), 2u);
     EXPECT_EQ(z[0].phase, MovePicker::HASH_MOVE);

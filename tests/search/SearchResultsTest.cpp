@@ -88,17 +88,17 @@ TEST(PrimaryVariationTest, UpdateCopiesTheLineOfTheNextPly) {
 }
 
 struct ExtendFixture {
-    ExtendFixture() { table.setBoard(&board); }
     // Stores each move of the line for the position it is played from.
     void storeLine(const std::vector<int32_t>& moves) {
         for (int32_t m : moves) {
-            table.store(1, 0, Table::EXACT, m, 0);
+            table.store(board.state->key, 1, 0, Table::EXACT, m, 0);
             board.doMove(m);
         }
         for (std::size_t i = 0; i < moves.size(); ++i) board.undoMove();
     }
     Board board;
     Table table{1 << 12};
+    Table::Port port{table};
     PrimaryVariation pv;
 };
 
@@ -107,7 +107,7 @@ TEST(PrimaryVariationTest, ExtendStopsWhenAPositionWouldComeAThirdTime) {
     const std::vector<int32_t> cycle = line(f.board, {"Nf3", "Nf6", "Ng1", "Ng8"});
     f.storeLine(cycle);
     const uint64_t key = f.board.state->key;
-    f.pv.extend(f.board, f.table);
+    f.pv.extend(f.board, f.port);
     // Two turns of the cycle and the first move of a third.
     ASSERT_EQ(f.pv.getLength(), 9);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(f.pv.getMove(i), cycle[i % 4]) << i;
@@ -124,10 +124,10 @@ TEST(PrimaryVariationTest, ALineMoveThatDoesNotFitEndsTheSearchPartThere) {
     f.pv.update(opening[0], 0);
     f.board.doMove(opening[0]);
     f.board.doMove(opening[1]);
-    f.table.store(1, 0, Table::EXACT, opening[2], 0);
+    f.table.store(f.board.state->key, 1, 0, Table::EXACT, opening[2], 0);
     f.board.undoMove();
     f.board.undoMove();
-    f.pv.extend(f.board, f.table);
+    f.pv.extend(f.board, f.port);
     EXPECT_EQ(f.pv.toArray(), opening);
     EXPECT_EQ(f.board.state->ply, 0);
 
@@ -136,7 +136,7 @@ TEST(PrimaryVariationTest, ALineMoveThatDoesNotFitEndsTheSearchPartThere) {
     g.pv.update(opening[1], 2);
     g.pv.update(opening[1], 1);
     g.pv.update(opening[0], 0);
-    g.pv.extend(g.board, g.table);
+    g.pv.extend(g.board, g.port);
     EXPECT_EQ(g.pv.getLength(), 3);
     EXPECT_EQ(g.table.getMoveMisses(), 1);
 }

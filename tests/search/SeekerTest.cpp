@@ -13,45 +13,45 @@
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "core/Scores.h"
+#include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
+#include "search/SearchSupport.h"
 #include "support/AllocationCounter.h"
 
 namespace orrendal {
 namespace {
 
-class Recorder : public SearchObserver {
+using test::boardOf;
+using test::depthOnly;
+
+// Counts the allocations around the reports as well, and can stop the search after a number of them.
+class Recorder : public test::ReportRecorder {
 public:
     Recorder() { reports.reserve(4096); }
     void update(const SearchResults& results) override {
-        reports.push_back(results);
+        ReportRecorder::update(results);
         if (results.isPlyCompleted() && results.getDepth() == 1 && allocationsAfterFirst < 0)
             allocationsAfterFirst = test::allocationCount();
         if (stopAfterReports > 0 && static_cast<int>(reports.size()) >= stopAfterReports) seeker->stop();
     }
     void finished() override {
-        ++finishedCalls;
+        ReportRecorder::finished();
         allocationsAtEnd = test::allocationCount();
     }
-    const SearchResults& lastCompleted() const {
-        for (auto it = reports.rbegin(); it != reports.rend(); ++it)
-            if (it->isPlyCompleted()) return *it;
-        return reports.back();
-    }
 
-    std::vector<SearchResults> reports;
-    int finishedCalls = 0;
     int64_t allocationsAfterFirst = -1;
     int64_t allocationsAtEnd = -1;
     int stopAfterReports = 0;
     Seeker* seeker = nullptr;
 };
 
-Board boardOf(const char* fen) {
-    Board board;
-    board.setPosition(Position::fromText(fen));
-    return board;
+SearchLimits timed(int depth, int64_t targetTime, int64_t maxTime) {
+    SearchLimits limits = depthOnly(depth);
+    limits.targetTime = targetTime;
+    limits.maxTime = maxTime;
+    return limits;
 }
 
 struct Fixture {
@@ -65,7 +65,7 @@ TEST(SeekerTest, MateInOneIsFoundWithItsExactScore) {
     Fixture f;
     f.seeker.setStopOnMate(false);
     Board board = boardOf("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
-    f.seeker.search(board, 4, -1, -1);
+    f.seeker.search(board, depthOnly(4));
     const SearchResults& r = f.recorder.lastCompleted();
     EXPECT_EQ(r.getDepth(), 4);
     EXPECT_EQ(r.getScore(), 31998);
@@ -77,7 +77,7 @@ TEST(SeekerTest, MateInOneIsFoundWithItsExactScore) {
 TEST(SeekerTest, StopOnMateEndsTheIterationAndTheSearch) {
     Fixture f;
     Board board = boardOf("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
-    f.seeker.search(board, 10, -1, -1);
+    f.seeker.search(board, depthOnly(10));
     const SearchResults& last = f.recorder.reports.back();
     // Quiescence sees no mates: the first iteration that can is the second.
     EXPECT_EQ(last.getDepth(), 2);
@@ -90,7 +90,7 @@ TEST(SeekerTest, MateInThreeIsFoundAndWrittenM3) {
     Fixture f;
     f.seeker.setStopOnMate(false);
     Board board = boardOf("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1");
-    f.seeker.search(board, 7, -1, -1);
+    f.seeker.search(board, depthOnly(7));
     const SearchResults& r = f.recorder.lastCompleted();
     EXPECT_EQ(r.getScore(), 31994);
     EXPECT_EQ(Scores::toString(r.getScore()), "M3");
@@ -107,7 +107,7 @@ TEST(SeekerTest, PositionsWithoutMovesGiveOneReportAndNoFinish) {
     {
         Fixture f;
         Board board = boardOf("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
-        f.seeker.search(board, 5, -1, -1);
+        f.seeker.search(board, depthOnly(5));
         ASSERT_EQ(f.recorder.reports.size(), 1u);
         const SearchResults& r = f.recorder.reports[0];
         EXPECT_EQ(r.getScore(), -31999);
@@ -120,7 +120,7 @@ TEST(SeekerTest, PositionsWithoutMovesGiveOneReportAndNoFinish) {
     {
         Fixture f;
         Board board = boardOf("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-        f.seeker.search(board, 5, -1, -1);
+        f.seeker.search(board, depthOnly(5));
         ASSERT_EQ(f.recorder.reports.size(), 1u);
         EXPECT_EQ(f.recorder.reports[0].getScore(), -(board.state->score / 30));
         EXPECT_NE(board.state->score / 30, 0);
@@ -145,7 +145,7 @@ TEST(SeekerTest, RootMovesAreOnlyTheMovesTheMakeOperationTakes) {
         Board board = boardOf(c.fen);
         int32_t legal[Moves::MAX_MOVES];
         ASSERT_EQ(board.generateLegalMoves(legal, 0), c.legal);
-        f.seeker.search(board, 3, -1, -1);
+        f.seeker.search(board, depthOnly(3));
         ASSERT_FALSE(f.recorder.reports.empty());
         for (const SearchResults& r : f.recorder.reports) {
             EXPECT_EQ(r.getMovesTotal(), c.legal);
@@ -168,9 +168,9 @@ TEST(SeekerTest, CountersAtTheirLimitsSearchSoundly) {
     Board first = boardOf((men + "0 1").c_str());
     Board last = boardOf((men + "0 536870912").c_str());
     Board stale = boardOf((men + "1073741823 536870912").c_str());
-    early.seeker.search(first, 5, -1, -1);
-    late.seeker.search(last, 5, -1, -1);
-    idle.seeker.search(stale, 5, -1, -1);
+    early.seeker.search(first, depthOnly(5));
+    late.seeker.search(last, depthOnly(5));
+    idle.seeker.search(stale, depthOnly(5));
     const SearchResults& a = early.recorder.lastCompleted();
     const SearchResults& b = late.recorder.lastCompleted();
     EXPECT_EQ(a.getMove(), b.getMove());
@@ -196,7 +196,7 @@ TEST(SeekerTest, APositionSeenOnceBeforeScoresTheDrawScore) {
     ASSERT_GT(blackScore, 800);
 
     Fixture f;
-    f.seeker.search(board, 1, -1, -1);
+    f.seeker.search(board, depthOnly(1));
     const SearchResults& r = f.recorder.lastCompleted();
     EXPECT_EQ(r.getMovesTotal(), 1);
     EXPECT_EQ(r.getScore(), blackScore / 30);
@@ -206,7 +206,7 @@ TEST(SeekerTest, GivingARookForStalemateOrPerpetualCheckIsFound) {
     Fixture f;
     f.seeker.setStopOnMate(false);
     Board board = boardOf("7k/5Q2/6K1/8/8/8/8/r7 b - - 0 1");
-    f.seeker.search(board, 10, -1, -1);
+    f.seeker.search(board, depthOnly(10));
     EXPECT_GE(f.recorder.lastCompleted().getScore(), 0);
     EXPECT_LT(f.recorder.lastCompleted().getScore(), 60);
 }
@@ -222,7 +222,7 @@ TEST(SeekerTest, IterationsFollowTheDepthLimit) {
         Fixture f;
         f.seeker.setClock(&tickingClock);
         ticks = 0;
-        f.seeker.search(board, maxDepth, 150, -1);
+        f.seeker.search(board, timed(maxDepth, 150, -1));
         depths.push_back(f.recorder.lastCompleted().getDepth());
     }
     EXPECT_GT(depths[0], 6);
@@ -231,17 +231,21 @@ TEST(SeekerTest, IterationsFollowTheDepthLimit) {
     EXPECT_EQ(depths[3], 6);
 
     Fixture f;
-    f.seeker.search(board, 1, -1, -1);
+    f.seeker.search(board, depthOnly(1));
     EXPECT_EQ(f.recorder.reports.back().getDepth(), 1);
     EXPECT_TRUE(f.recorder.reports.back().isPlyCompleted());
     EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 4);
 }
 
-TEST(SeekerTest, AStopSetBeforeTheSearchIsKeptWhenAsked) {
+TEST(SeekerTest, AStopAfterTheSearchWasArmedIsKept) {
     Fixture f;
     Board board = boardOf(Position::INITIAL_FEN);
+    // A stop before the arming belongs to an earlier search; one after it to this one.
     f.seeker.stop();
-    f.seeker.search(board, 0, -1, -1, false);
+    f.seeker.armStop();
+    EXPECT_FALSE(f.seeker.isStopped());
+    f.seeker.stop();
+    f.seeker.search(board, depthOnly(0));
     ASSERT_FALSE(f.recorder.reports.empty());
     const SearchResults& r = f.recorder.reports.back();
     EXPECT_EQ(r.getDepth(), 1);
@@ -249,21 +253,52 @@ TEST(SeekerTest, AStopSetBeforeTheSearchIsKeptWhenAsked) {
     EXPECT_EQ(r.getScore(), -32000);
     EXPECT_EQ(r.getMovesDone(), -1);
     EXPECT_EQ(f.recorder.finishedCalls, 1);
-    // The usual form clears the flag first.
-    Recorder again;
-    Seeker seeker(again, f.table);
-    seeker.stop();
-    seeker.search(board, 2, -1, -1);
-    EXPECT_EQ(again.reports.back().getDepth(), 2);
-    EXPECT_TRUE(again.reports.back().isPlyCompleted());
+    // Unarmed, a search clears the flag first; the arming served one search only.
+    for (int i = 0; i < 2; ++i) {
+        Recorder again;
+        Seeker seeker(again, f.table);
+        if (i == 1) {
+            seeker.armStop();
+            seeker.search(board, depthOnly(1));
+        }
+        seeker.stop();
+        seeker.search(board, depthOnly(2));
+        EXPECT_EQ(again.reports.back().getDepth(), 2);
+        EXPECT_TRUE(again.reports.back().isPlyCompleted());
+    }
+}
+
+// The arming is what a launcher does before it starts the searching thread: a stop that comes
+// at once after the launch, before the thread has begun, still ends the search.
+TEST(SeekerTest, AStopRightAfterALaunchOnAnotherThreadIsNotLost) {
+    Board board = boardOf("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    for (int i = 0; i < 5; ++i) {
+        Fixture f;
+        std::atomic<bool> done{false};
+        f.seeker.armStop();
+        std::thread worker([&] {
+            f.seeker.search(board, depthOnly(0));
+            done = true;
+        });
+        f.seeker.stop();
+        // Without a limit a lost stop leaves the search running: give it far more time than a
+        // stopped one needs, then end it for good.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(done.load()) << "the stop was lost";
+        f.seeker.stop();
+        worker.join();
+        EXPECT_EQ(f.recorder.finishedCalls, 1);
+    }
 }
 
 TEST(SeekerTest, AStopFromAnotherThreadEndsTheSearchPromptly) {
     Fixture f;
-    Board board = boardOf("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    Board board = boardOf(test::MIDDLE_GAME);
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        f.seeker.search(board, 0, -1, -1);
+        f.seeker.search(board, depthOnly(0));
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -278,6 +313,19 @@ TEST(SeekerTest, AStopFromAnotherThreadEndsTheSearchPromptly) {
     EXPECT_EQ(f.seeker.getTotalNodes(), f.seeker.getNodes());
 }
 
+TEST(SeekerTest, AStopReachesQuiescence) {
+    // Owned by the search: left behind if it does not end.
+    auto* f = new Fixture;
+    auto* board = new Board(boardOf(test::CROWDED));
+    const bool ended = test::endsSoonAfterAStop([f, board] { f->seeker.search(*board, depthOnly(1)); },
+                                          [f] { f->seeker.stop(); });
+    ASSERT_TRUE(ended) << "quiescence went on after the stop";
+    EXPECT_EQ(f->recorder.finishedCalls, 1);
+    EXPECT_FALSE(f->recorder.reports.back().isPlyCompleted());
+    delete board;
+    delete f;
+}
+
 std::atomic<int64_t> fakeNow{0};
 int64_t fakeClock() { return fakeNow.load(); }
 
@@ -288,7 +336,7 @@ TEST(SeekerTest, TheHardLimitStopsFiveMillisecondsEarly) {
     {
         Fixture f;
         f.seeker.setClock(&fakeClock);
-        f.seeker.search(board, 7, -1, 6);
+        f.seeker.search(board, timed(7, -1, 6));
         EXPECT_FALSE(f.seeker.isStopped());
         EXPECT_GT(f.seeker.getNodes(), 100000);
         EXPECT_TRUE(f.recorder.reports.back().isPlyCompleted());
@@ -296,7 +344,7 @@ TEST(SeekerTest, TheHardLimitStopsFiveMillisecondsEarly) {
     }
     Fixture f;
     f.seeker.setClock(&fakeClock);
-    f.seeker.search(board, 7, -1, 5);
+    f.seeker.search(board, timed(7, -1, 5));
     EXPECT_TRUE(f.seeker.isStopped());
     EXPECT_LT(f.seeker.getNodes(), 50000);
     EXPECT_EQ(f.recorder.finishedCalls, 1);
@@ -319,7 +367,7 @@ TEST(SeekerTest, ANewIterationStartsOnlyWithinHalfTheTargetTime) {
         Fixture f;
         f.seeker.setClock(c.clock);
         ticks = 0;
-        f.seeker.search(board, 5, c.targetTime, -1);
+        f.seeker.search(board, timed(5, c.targetTime, -1));
         EXPECT_EQ(f.recorder.lastCompleted().getDepth(), c.deepest) << c.targetTime;
         EXPECT_EQ(f.recorder.reports.back().getDepth(), c.deepest) << c.targetTime;
     }
@@ -347,43 +395,38 @@ struct StopWatch {
 
 TEST(SeekerTest, AStoppedSearchStoresNothingItsAbandonedChildrenReturned) {
     const Board board = boardOf("r1b1kbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 4");
-    // Later and later stopping points, until one lands where quiescence values still arrive.
-    int changed = 0;
-    for (int early = 8; early < 64 && changed == 0; ++early) {
+    // Stopping points spread over the first iterations, in quiescence and out of it: after the
+    // stop the table is exactly as it was, quiescence values included, since a stop cuts those
+    // short as well. Entries pushed from the first place into the second would show as changes.
+    for (int early = 8; early < 64; early += 5) {
         Fixture f;
         StopWatch::seeker = &f.seeker;
         StopWatch::table = &f.table;
         StopWatch::readings = 0;
         StopWatch::earlyReadings = early;
         f.seeker.setClock(&StopWatch::read);
-        f.seeker.search(board, 0, -1, 1000);
+        f.seeker.search(board, timed(0, -1, 1000));
         ASSERT_TRUE(f.seeker.isStopped());
         ASSERT_EQ(StopWatch::atStop.size(), static_cast<std::size_t>(f.table.getSlots()));
-        // Only quiescence values, which a stop does not cut short, may have been stored since.
+        int changed = 0;
         for (int i = 0; i < f.table.getSlots(); ++i) {
             const Table::Slot& now = f.table.slotContents(i);
             const Table::Slot& then = StopWatch::atStop[i];
-            const auto same = [](const Table::Entry& a, const Table::Entry& b) {
-                return a.check == b.check && a.data == b.data && a.move == b.move;
-            };
             for (const bool second : {false, true}) {
-                const Table::Entry& e = second ? now.second : now.first;
-                if (same(e, second ? then.second : then.first)) continue;
-                // A first entry pushed into the second place by a new store is not a store of its own.
-                if (second && same(e, then.first)) continue;
-                ++changed;
-                EXPECT_EQ(e.data >> 24, 0) << "slot " << i << " early readings " << early;
+                const Table::Entry& a = second ? now.second : now.first;
+                const Table::Entry& b = second ? then.second : then.first;
+                if (a.check != b.check || a.data != b.data || a.move != b.move) ++changed;
             }
         }
+        EXPECT_EQ(changed, 0) << "early readings " << early;
     }
-    EXPECT_GT(changed, 0);
 }
 
 TEST(SeekerTest, NothingIsAllocatedAfterTheFirstIteration) {
     Fixture f;
     f.seeker.setStopOnMate(false);
     Board board = boardOf("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
-    f.seeker.search(board, 9, -1, -1);
+    f.seeker.search(board, depthOnly(9));
     EXPECT_GT(f.seeker.getNodes(), 200000);
     ASSERT_GE(f.recorder.allocationsAfterFirst, 0);
     EXPECT_EQ(f.recorder.allocationsAtEnd, f.recorder.allocationsAfterFirst);
@@ -395,7 +438,7 @@ TEST(SeekerTest, FixedDepthSearchesAreDeterministic) {
     int moves[2];
     for (int i = 0; i < 2; ++i) {
         Fixture f;
-        f.seeker.search(board, 5, -1, -1);
+        f.seeker.search(board, depthOnly(5));
         nodes[i] = f.seeker.getNodes();
         moves[i] = f.recorder.lastCompleted().getMove();
     }
@@ -407,8 +450,9 @@ TEST(SeekerTest, ANodeLimitEndsTheSearchJustPastIt) {
     Board board = boardOf("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
     for (const int64_t limit : {1, 100, 5000, 60000}) {
         Fixture f;
-        f.seeker.setNodeLimit(limit);
-        f.seeker.search(board, 0, -1, -1);
+        SearchLimits limits;
+        limits.nodes = limit;
+        f.seeker.search(board, limits);
         EXPECT_EQ(f.recorder.finishedCalls, 1);
         EXPECT_GE(f.seeker.getNodes(), limit);
         // The limit is read at every alpha-beta node: only the quiescence below one overshoots.
@@ -419,17 +463,15 @@ TEST(SeekerTest, ANodeLimitEndsTheSearchJustPastIt) {
 TEST(SeekerTest, LimitsOnceSetAndClearedLeaveTheSearchAsWithout) {
     Board board = boardOf("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     Fixture plain;
-    plain.seeker.search(board, 5, -1, -1);
+    plain.seeker.search(board, depthOnly(5));
     Fixture f;
-    const int32_t only[] = {plain.recorder.lastCompleted().getMove()};
-    f.seeker.setNodeLimit(300);
-    f.seeker.setRootMoves(only);
-    f.seeker.search(board, 5, -1, -1);
-    f.seeker.setNodeLimit(0);
-    f.seeker.setRootMoves({});
+    SearchLimits limits = depthOnly(5);
+    limits.nodes = 300;
+    limits.rootMoves = {plain.recorder.lastCompleted().getMove()};
+    f.seeker.search(board, limits);
     f.table.clear();
     f.recorder.reports.clear();
-    f.seeker.search(board, 5, -1, -1);
+    f.seeker.search(board, depthOnly(5));
     EXPECT_EQ(f.seeker.getNodes(), plain.seeker.getNodes());
     EXPECT_EQ(f.recorder.lastCompleted().getMove(), plain.recorder.lastCompleted().getMove());
     EXPECT_EQ(f.recorder.lastCompleted().getMovesTotal(), 48);
@@ -455,8 +497,9 @@ TEST(SeekerTest, RootMovesRestrictTheChoiceToTheLegalOnesGiven) {
         for (const char* san : c.allowed) allowed.push_back(Moves::parse(san, board));
         // A word that is no legal move at the root changes nothing.
         allowed.push_back(Moves::make(Squares::E1, Squares::E8, Pieces::WHITE_KING));
-        f.seeker.setRootMoves(allowed);
-        f.seeker.search(board, 4, -1, -1);
+        SearchLimits limits = depthOnly(4);
+        limits.rootMoves = allowed;
+        f.seeker.search(board, limits);
         for (const SearchResults& r : f.recorder.reports) {
             EXPECT_EQ(r.getMovesTotal(), c.movesTotal) << c.fen;
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), r.getMove()), allowed.end()) << c.fen;
@@ -469,7 +512,7 @@ TEST(SeekerTest, StatisticsLine) {
     Fixture f;
     EXPECT_EQ(f.seeker.toString(), "Seeker tm.0.00 n.0 spd.0 mo.0% ");
     Board board = boardOf(Position::INITIAL_FEN);
-    f.seeker.search(board, 4, -1, -1);
+    f.seeker.search(board, depthOnly(4));
     EXPECT_GT(f.seeker.getCuts(), 0);
     EXPECT_EQ(f.seeker.getFirstCutRatio(), f.seeker.getFirstCuts() * 100 / f.seeker.getCuts());
     EXPECT_EQ(f.seeker.toString().rfind("Seeker tm.", 0), 0u);

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/Board.h"
+#include "core/Moves.h"
+#include "core/Position.h"
+#include "search/BenchPositions.h"
 
 namespace orrendal {
 namespace {
@@ -59,7 +68,7 @@ TEST(TableTest, ResizeHalvesUntilTheMemoryIsThere) {
     Table::setAllocator(&Table::allocateZeroed);
     // The smaller table works with its own index mask.
     t.store(0x11111111000000FFULL, 1, 5, Table::EXACT, 9, 0);
-    EXPECT_EQ(first(t, 0x11111111000000FFULL).check, 0x11111111);
+    EXPECT_EQ(Table::keyOf(first(t, 0x11111111000000FFULL)), 0x11111111);
     EXPECT_EQ(t.slotContents(63).first.move, 9);
 }
 
@@ -67,12 +76,14 @@ TEST(TableTest, DataWordLayout) {
     Table t(8);
     t.store(KEY_A, 5, -3, Table::LOWER, 0x1234, 0);
     const Entry e = first(t, KEY_A);
-    EXPECT_EQ(e.check, 0x12345678);
     EXPECT_EQ(e.data, (5 << 24) | ((-3 << 2 | 2) & 0x3FFFF));
     EXPECT_EQ(e.move, 0x1234);
+    // The check word folds in the other two, so that words of two stores do not read as one.
+    EXPECT_EQ(e.check, 0x12345678 ^ e.data ^ e.move);
+    EXPECT_EQ(Table::keyOf(e), 0x12345678);
     // A negative depth reads back as a signed byte.
     t.store(KEY_B, -1, 10, Table::EXACT, -1, 0);
-    EXPECT_EQ(second(t, KEY_B).check, static_cast<int32_t>(KEY_B >> 32));
+    EXPECT_EQ(Table::keyOf(second(t, KEY_B)), static_cast<int32_t>(KEY_B >> 32));
     EXPECT_EQ(t.lookupScore(KEY_B, -1, 0, 1, 0), 10);
     EXPECT_EQ(t.lookupScore(KEY_B, 0, 0, 1, 0), Table::NO_SCORE);
 }
@@ -174,8 +185,8 @@ TEST(TableTest, LookupMove) {
     EXPECT_EQ(t.lookupMove(KEY_C), -1);
     // The matching first entry decides even when it holds no move.
     t.store(KEY_B, 9, 0, Table::EXACT, -1, 0);
-    EXPECT_EQ(first(t, KEY_A).check, static_cast<int32_t>(KEY_B >> 32));
-    EXPECT_EQ(second(t, KEY_A).check, static_cast<int32_t>(KEY_A >> 32));
+    EXPECT_EQ(Table::keyOf(first(t, KEY_A)), static_cast<int32_t>(KEY_B >> 32));
+    EXPECT_EQ(Table::keyOf(second(t, KEY_A)), static_cast<int32_t>(KEY_A >> 32));
     t.store(KEY_B, 0, 0, Table::EXACT, 777, 0);
     EXPECT_EQ(second(t, KEY_A).move, 777);
     EXPECT_EQ(t.lookupMove(KEY_B), -1);
@@ -187,6 +198,149 @@ TEST(TableTest, LookupMove) {
     t.store(0x5, 3, 12, Table::EXACT, 888, 0);
     EXPECT_EQ(t.lookupMove(0x5), -1);
     EXPECT_EQ(t.lookupScore(0x5, 0, 0, 1, 0), Table::NO_SCORE);
+}
+
+// An entry whose check word folds to zero is a stored entry like any other: emptiness is the
+// key that the words fold to, not a zero check word.
+TEST(TableTest, AnEntryWhoseCheckWordIsZeroIsNotEmpty) {
+    Table t(8);
+    const int32_t data = (5 << 24) | ((10 << 2 | Table::EXACT) & 0x3FFFF);
+    const int32_t move = 0x1234;
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(data ^ move)) << 32 | 5;
+    t.store(key, 5, 10, Table::EXACT, move, 0);
+    ASSERT_EQ(first(t, key).check, 0);
+    EXPECT_EQ(t.getEntries(), 1);
+    EXPECT_EQ(t.lookupMove(key), move);
+    // A shallower store keeps it and takes the second place.
+    t.store(KEY_B, 3, 20, Table::EXACT, 222, 0);
+    EXPECT_EQ(t.getEntries(), 1);
+    EXPECT_EQ(t.lookupMove(key), move);
+    EXPECT_EQ(t.lookupScore(key, 5, 0, 1, 0), 10);
+    EXPECT_EQ(second(t, key).move, 222);
+}
+
+// Words of two stores side by side, as two threads writing one entry at once can leave them.
+TEST(TableTest, AnEntryTornBetweenTwoStoresIsAMiss) {
+    Table t(8);
+    t.store(KEY_A, 5, 10, Table::EXACT, 111, 0);
+    const Entry a = first(t, KEY_A);
+    t.store(KEY_C, 6, 30, Table::LOWER, 333, 0);
+    const Entry c = first(t, KEY_C);
+    auto& slot = const_cast<Table::Slot&>(t.slotContents(5));
+    const Entry torn[] = {{a.check, a.data, c.move}, {a.check, c.data, a.move}, {a.check, c.data, c.move},
+                          {c.check, a.data, a.move}};
+    for (const Entry& e : torn) {
+        slot.first = e;
+        slot.second = e;
+        EXPECT_EQ(t.lookupMove(KEY_A), NO_MOVE);
+        EXPECT_EQ(t.lookupMove(KEY_C), NO_MOVE);
+        EXPECT_EQ(t.lookupScore(KEY_A, 0, -100, 100, 0), Table::NO_SCORE);
+        EXPECT_EQ(t.lookupScore(KEY_C, 0, -100, 100, 0), Table::NO_SCORE);
+    }
+    slot.first = a;
+    EXPECT_EQ(t.lookupMove(KEY_A), 111);
+}
+
+// Each thread counts in its port's counters; the table adds up its own and every live port's.
+TEST(TableTest, PortsCountApartAndTheTableAddsThemUp) {
+    Table t(8);
+    t.store(KEY_A, 5, 10, Table::EXACT, 111, 0);
+    {
+        Table::Port p(t);
+        Table::Port q(t);
+        p.store(0x77777777000000F1ULL, 1, 0, Table::EXACT, 1, 0);
+        EXPECT_EQ(p.lookupMove(KEY_A), 111);
+        EXPECT_EQ(q.lookupMove(KEY_B), NO_MOVE);
+        EXPECT_EQ(q.lookupScore(KEY_A, 5, 0, 1, 0), 10);
+        EXPECT_EQ(t.getEntries(), 2);
+        EXPECT_EQ(t.getMoveHits(), 1);
+        EXPECT_EQ(t.getMoveMisses(), 1);
+        EXPECT_EQ(t.getScoreHits(), 1);
+        EXPECT_EQ(t.toString(), "Table 8 (192B) fill.25% scHits.100% mvHits.50%");
+        t.clear();
+        EXPECT_EQ(t.getEntries() + t.getMoveHits() + t.getMoveMisses() + t.getScoreHits(), 0);
+        p.store(KEY_A, 5, 10, Table::EXACT, 111, 0);
+    }
+    // The ports' counts went with them.
+    EXPECT_EQ(t.getEntries(), 0);
+    EXPECT_EQ(t.lookupMove(KEY_A), 111);
+}
+
+// Positions of every kind and the moves that are legal in each: the bench set and one ply beyond.
+struct Probed {
+    uint64_t key;
+    std::vector<int32_t> legal;
+};
+
+std::vector<Probed> probedPositions() {
+    std::vector<Probed> out;
+    for (const char* fen : BenchPositions::FENS) {
+        Board board;
+        board.setPosition(Position::fromText(fen));
+        int32_t moves[Moves::MAX_MOVES];
+        const int n = board.generateLegalMoves(moves, 0);
+        const auto add = [&out](Board& b) {
+            int32_t legal[Moves::MAX_MOVES];
+            const int k = b.generateLegalMoves(legal, 0);
+            if (k > 0) out.push_back({b.state->key, std::vector<int32_t>(legal, legal + k)});
+        };
+        add(board);
+        for (int i = 0; i < n; ++i) {
+            board.doMove(moves[i]);
+            add(board);
+            board.undoMove();
+        }
+    }
+    return out;
+}
+
+// Threads store moves into a table far too small for their positions and probe it at once: every
+// probe lands where another thread writes. A move that comes back must be legal where it is
+// found, and a score must be the one stored for that position; under the ThreadSanitizer build
+// the test shows in addition that the threads share the table without a data race.
+TEST(TableTest, ConcurrentStoresAndProbesNeverMixPositions) {
+    const std::vector<Probed> positions = probedPositions();
+    ASSERT_GT(positions.size(), 500u);
+    Table t(64);
+    constexpr int THREADS = 4;
+    constexpr int ROUNDS = 150000;
+    const auto scoreOf = [](uint64_t key) { return static_cast<int>(key % 2001) - 1000; };
+    std::atomic<int> wrongMoves{0};
+    std::atomic<int> wrongScores{0};
+    std::atomic<int64_t> found{0};
+    std::vector<std::thread> threads;
+    for (int id = 0; id < THREADS; ++id) {
+        threads.emplace_back([&, id] {
+            Table::Port port(t);
+            uint64_t x = 0x9E3779B97F4A7C15ULL * (id + 1);
+            const auto next = [&x] {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                return x;
+            };
+            int64_t hits = 0;
+            for (int i = 0; i < ROUNDS; ++i) {
+                const Probed& p = positions[next() % positions.size()];
+                port.store(p.key, static_cast<int>(next() % 8), scoreOf(p.key), Table::EXACT,
+                           p.legal[next() % p.legal.size()], 0);
+                const Probed& q = positions[next() % positions.size()];
+                const int m = port.lookupMove(q.key);
+                if (m != NO_MOVE) {
+                    ++hits;
+                    if (std::find(q.legal.begin(), q.legal.end(), m) == q.legal.end()) ++wrongMoves;
+                }
+                const int score = port.lookupScore(q.key, 0, -2000, 2000, 0);
+                if (score != Table::NO_SCORE && score != scoreOf(q.key)) ++wrongScores;
+            }
+            found += hits;
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(wrongMoves.load(), 0);
+    EXPECT_EQ(wrongScores.load(), 0);
+    // The probes found something: the test looked at entries, not only at misses.
+    EXPECT_GT(found.load(), THREADS * ROUNDS / 100);
 }
 
 TEST(TableTest, StatisticsLine) {
