@@ -287,18 +287,23 @@ int Seeker::searchRoot(int depth, int alpha, int beta) {
     return best;
 }
 
+// Time and node limits, read every TIME_CHECK_INTERVAL nodes of either kind: a crowded board can
+// keep quiescence busy for seconds below one alpha-beta node. Reaching one stops the search.
+bool Seeker::limitReached() {
+    if (--nextTimeCheck != 0) return false;
+    nextTimeCheck = TIME_CHECK_INTERVAL;
+    if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS || searchNodes() >= nodeLimit) {
+        stop();
+        return true;
+    }
+    nextTimeCheck = nodesBeforeCheck();
+    return false;
+}
+
 int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     bump(nodes);
-    // Time and node limits: read every TIME_CHECK_INTERVAL nodes; a stop returns at once and
-    // stores nothing.
-    if (--nextTimeCheck == 0) {
-        nextTimeCheck = TIME_CHECK_INTERVAL;
-        if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS || searchNodes() >= nodeLimit) {
-            stop();
-            return 0;
-        }
-        nextTimeCheck = nodesBeforeCheck();
-    }
+    // Limits: a stop returns at once and stores nothing.
+    if (limitReached()) return 0;
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
     // Most nodes try the null move first: its child's slot loads while this node gets there.
@@ -500,6 +505,10 @@ int Seeker::qs(int alpha, int beta) {
         const int32_t m = stack.moves[next];
         if (!b.doMove(m)) continue;
         bump(nodes);
+        if (limitReached()) {
+            b.undoMove();
+            break;
+        }
         const int v = -qs(-beta, -alpha);
         b.undoMove();
         if (v > best) {

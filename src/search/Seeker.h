@@ -95,6 +95,7 @@ private:
     int drawScore() const;
     int keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const;
     int nodesBeforeCheck() const;
+    bool limitReached();
     // The nodes of the whole search: every thread's when the searcher is one of a pool's.
     int64_t searchNodes() const;
 

@@ -447,16 +447,21 @@ TEST(SeekerTest, FixedDepthSearchesAreDeterministic) {
 }
 
 TEST(SeekerTest, ANodeLimitEndsTheSearchJustPastIt) {
-    Board board = boardOf("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
-    for (const int64_t limit : {1, 100, 5000, 60000}) {
-        Fixture f;
-        SearchLimits limits;
-        limits.nodes = limit;
-        f.seeker.search(board, limits);
-        EXPECT_EQ(f.recorder.finishedCalls, 1);
-        EXPECT_GE(f.seeker.getNodes(), limit);
-        // The limit is read at every alpha-beta node: only the quiescence below one overshoots.
-        EXPECT_LT(f.seeker.getNodes(), limit + 2000) << limit;
+    // The crowded board keeps quiescence busy for millions of nodes below one alpha-beta node:
+    // the limit is read in quiescence too.
+    const Board boards[] = {boardOf("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7"),
+                            boardOf("K1Nq3k/QQBnBQq1/qbqbq2R/3qQQ1q/3Q3n/3N2q1/8/QQRQq1rr b - - 0 1")};
+    for (const Board& board : boards) {
+        for (const int64_t limit : {1, 100, 5000, 60000}) {
+            Fixture f;
+            SearchLimits limits;
+            limits.nodes = limit;
+            f.seeker.search(board, limits);
+            EXPECT_EQ(f.recorder.finishedCalls, 1);
+            EXPECT_GE(f.seeker.getNodes(), limit);
+            // Every node reads the limit; the nodes entered while the search unwinds count too.
+            EXPECT_LT(f.seeker.getNodes(), limit + 1000) << limit;
+        }
     }
 }
 
