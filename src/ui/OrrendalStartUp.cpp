@@ -68,7 +68,12 @@ int Orrendal::startUp(const StartupSettings& settings) {
         frontEnd = std::make_unique<NativeTextUI>(*engine, out);
     else
         frontEnd = std::make_unique<XBoardInterface>(*engine, out);
-    frontEnd->start();
+    if (!frontEnd->start()) {
+        // Nothing would ever read a command. The engine's threads are taken down first, so that
+        // none of them still prints when the process ends.
+        engine.reset();
+        error("cannot start input thread: the system refused a new thread");
+    }
     // The input thread carries the program until the quit command.
     frontEnd->join();
     // The engine goes first: its destructor stops and joins every worker, and those may still

@@ -1,11 +1,13 @@
 #include "ui/Orrendal.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "utils/Text.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 namespace {
@@ -68,6 +70,26 @@ TEST_F(OrrendalTest, LastOccurrenceWinsAndArgumentsAreTakenAsTheyAre) {
     EXPECT_EQ(settings.frontEnd, FrontEnd::XBoard);
     EXPECT_EQ(Orrendal::parseOptions({"-l", "a.log", "-l", "b.log"}).logFile, "b.log");
     EXPECT_EQ(Orrendal::parseOptions({"-l", ""}).logFile, "");
+}
+
+// With no thread to be had the program cannot read a command: it says so and ends with status 1
+// instead of aborting. The alarm bounds a start-up that would wait for input for ever.
+TEST_F(OrrendalTest, StartUpWithoutAnyThreadEndsWithAnErrorLine) {
+    StartupSettings settings;
+    settings.tableSlots = 1024;
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            // The console goes where the death test reads.
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            Text::USE_ANSI = false;
+            ThreadStarter::refuseNext(1000);
+            Orrendal::startUp(settings);
+        },
+        ::testing::ExitedWithCode(1),
+        "^time control handler thread could not start: time forfeits go unnoticed\n"
+        "search thread could not start: pondering skipped\n"
+        ".*error: cannot start input thread: the system refused a new thread\n");
 }
 
 TEST_F(OrrendalTest, GetArgReturnsTheArgumentInsideTheList) {

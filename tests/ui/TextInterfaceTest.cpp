@@ -16,6 +16,7 @@
 #include "search/Table.h"
 #include "ui/Engine.h"
 #include "utils/Output.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 namespace {
@@ -196,6 +197,18 @@ TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {
     ui->join();
     EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "unterminated", "quit",
                                                       "<outro>"}));
+}
+
+TEST_F(TextInterfaceTest, AnInputThreadTheSystemRefusesIsReportedAndNothingWaitsForIt) {
+    ThreadStarter::refuseNext(1);
+    EXPECT_FALSE(ui->start());
+    // There is no thread to wait for; a join that waited would wait for a quit nobody reads.
+    ui->join();
+    EXPECT_TRUE(ui->events().empty());
+    send("quit\n");
+    ASSERT_TRUE(ui->start());
+    ui->join();
+    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "quit", "<outro>"}));
 }
 
 TEST_F(TextInterfaceTest, QuittingWhileTheEngineThinksTakesTheSearchDownBeforeTheOutro) {
