@@ -49,10 +49,10 @@ TEST_F(OrrendalTest, SwitchesTurnTheirSettingOff) {
 }
 
 TEST_F(OrrendalTest, TableSizesAreReadWithSuffixes) {
-    const std::pair<std::string, int32_t> cases[] = {
+    const std::pair<std::string, int64_t> cases[] = {
         {"2M", 2097152}, {"128k", 131072}, {"0", 0}, {"1000", 1000}, {"-8", -8},
-        // Narrowed to 32 bits like any int: 4G wraps to 0, which the table takes as one slot.
-        {"4G", 0},
+        // Kept whole for the start-up to refuse: narrowed to 32 bits, 4G would be 0 (one slot).
+        {"4G", int64_t{4} << 30}, {"2147483648", int64_t{1} << 31}, {"999999999999", 999999999999},
     };
     for (const auto& [text, slots] : cases) {
         EXPECT_EQ(Orrendal::parseOptions({"-t", text}).tableSlots, slots) << text;
