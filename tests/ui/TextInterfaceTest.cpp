@@ -202,10 +202,10 @@ TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {
 TEST_F(TextInterfaceTest, AnInputThreadTheSystemRefusesIsReportedAndNothingWaitsForIt) {
     ThreadStarter::refuseNext(1);
     EXPECT_FALSE(ui->start());
-    // There is no thread to wait for; a join that waited would wait for a quit nobody reads.
+    // With no thread the join returns at once; a thread started after all would end with the quit.
+    send("quit\n");
     ui->join();
     EXPECT_TRUE(ui->events().empty());
-    send("quit\n");
     ASSERT_TRUE(ui->start());
     ui->join();
     EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "quit", "<outro>"}));
