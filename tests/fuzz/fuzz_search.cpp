@@ -1,8 +1,10 @@
 // Any text that the reader and the board accept is searched to depth 2 with a small table: the
 // search ends, every move it reports is legal and every line it reports can be played out. Only
-// material that a game can reach is searched: with a score of queens the quiescence search, which
-// has no depth limit, takes minutes instead of microseconds.
+// positions that a game can reach are searched (with pawns on the back ranks or a score of queens
+// the quiescence search, which has no depth limit, takes seconds instead of microseconds), and a
+// node limit bounds what is left, so that a slow unit is a finding and not the cost of an input.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include "core/Board.h"
 #include "core/Moves.h"
 #include "core/Position.h"
+#include "core/Ranks.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
 #include "search/Seeker.h"
@@ -54,10 +57,24 @@ public:
     int finishedCalls = 0;
 };
 
-// At most eight pawns a side, and no more pieces beyond the first seven than pawns have gone.
-bool reachableMaterial(const Board& b) {
-    return b.noWhitePawns <= 8 && b.noBlackPawns <= 8 && b.noWhiteNonPawns <= 7 + 8 - b.noWhitePawns &&
-           b.noBlackNonPawns <= 7 + 8 - b.noBlackPawns;
+// The search's own limit is a few milliseconds of it; a depth-2 search of a game's position
+// needs a few thousand nodes.
+constexpr int64_t NODE_LIMIT = 50000;
+
+// What one side can have after its promotions: at most eight pawns, and every piece beyond the
+// first set (one queen, two rooks, two bishops, two knights) costs one of them.
+bool reachableSide(int pawns, uint64_t queens, uint64_t rooks, uint64_t bishops, uint64_t knights) {
+    auto beyond = [](uint64_t set, int first) { return std::max(std::popcount(set) - first, 0); };
+    const int promoted = beyond(queens, 1) + beyond(rooks, 2) + beyond(bishops, 2) + beyond(knights, 2);
+    return pawns <= 8 && pawns + promoted <= 8;
+}
+
+// No pawn stands on the first or the last rank: it cannot get there, it promotes there.
+bool reachable(const Board& b) {
+    const uint64_t backRanks = Ranks::SQUARES[0] | Ranks::SQUARES[7];
+    return ((b.whitePawns | b.blackPawns) & backRanks) == 0 &&
+           reachableSide(b.noWhitePawns, b.whiteQueens, b.whiteRooks, b.whiteBishops, b.whiteKnights) &&
+           reachableSide(b.noBlackPawns, b.blackQueens, b.blackRooks, b.blackBishops, b.blackKnights);
 }
 
 }  // namespace
@@ -71,10 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::invalid_argument&) {
         return 0;
     }
-    if (!reachableMaterial(board)) return 0;
+    if (!reachable(board)) return 0;
     const std::string before = fuzz::boardImage(board);
     Checker checker(board, text);
     Seeker seeker(checker, table);
+    seeker.setNodeLimit(NODE_LIMIT);
     table.clear();
     seeker.search(board, 2, -1, -1);
     expect(checker.finishedCalls == (checker.legalCount > 0 ? 1 : 0), "a search with moves finishes once", text);

@@ -24,6 +24,15 @@ using Events = std::vector<std::string>;
 
 class EngineThreadsTest : public EngineFixture {
 protected:
+    // The engine (black) thinks on its reply to e4 with no limit but a stop.
+    void thinkWithoutEnd() {
+        engine.setMaxDepth(0);
+        engine.setTargetTime(600000);
+        engine.setMaxTime(600000);
+        ASSERT_TRUE(engine.makeUserMove("e4"));
+        ASSERT_TRUE(engine.isThinking());
+    }
+
     // Lets the engine (black) answer e4 and then ponder on its predicted reply; returns that reply.
     std::string replyToE4AndPonder() {
         engine.setPonder(true);
@@ -156,11 +165,7 @@ TEST_F(EngineThreadsTest, MoveNowWhilePonderingOnGivesPonderingAfterTheMove) {
 }
 
 TEST_F(EngineThreadsTest, PonderSwitchedOnWhileThinkingPlaysTheMoveThenPonders) {
-    engine.setMaxDepth(0);
-    engine.setTargetTime(600000);
-    engine.setMaxTime(600000);
-    ASSERT_TRUE(engine.makeUserMove("e4"));
-    ASSERT_TRUE(engine.isThinking());
+    ASSERT_NO_FATAL_FAILURE(thinkWithoutEnd());
     std::this_thread::sleep_for(50ms);
     engine.setPonder(true);
     EXPECT_TRUE(engine.isPondering());
@@ -412,11 +417,7 @@ TEST_F(RefusedThreadTest, PonderingAndUserSearchesWithoutAThreadAreSkipped) {
 }
 
 TEST_F(RefusedThreadTest, AnEngineMoveWithoutAWorkerIsPlayedByTheSearchThatFoundIt) {
-    engine.setMaxDepth(0);
-    engine.setTargetTime(600000);
-    engine.setMaxTime(600000);
-    ASSERT_TRUE(engine.makeUserMove("e4"));
-    ASSERT_TRUE(engine.isThinking());
+    ASSERT_NO_FATAL_FAILURE(thinkWithoutEnd());
     std::this_thread::sleep_for(20ms);
     ThreadStarter::refuseNext(1);
     // The stop waits for the engine's move, which the ending search plays itself.
