@@ -1,8 +1,8 @@
 // Any text that the reader and the board accept is searched to depth 2 with a small table: the
 // search ends, every move it reports is legal and every line it reports can be played out. Only
-// positions that a game can reach are searched (with pawns on the back ranks or a score of queens
-// the quiescence search, which has no depth limit, takes seconds instead of microseconds), and a
-// node limit bounds what is left, so that a slow unit is a finding and not the cost of an input.
+// positions that a game can reach are searched (no pawn on a back rank, no more pieces than
+// promotions can give), with at most two promoted pieces a side (below), and a node limit stops a
+// search that runs long, so that a slow unit is a finding and not the cost of its input.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -57,16 +57,21 @@ public:
     int finishedCalls = 0;
 };
 
-// The search's own limit is a few milliseconds of it; a depth-2 search of a game's position
-// needs a few thousand nodes.
+// A depth-2 search of a game's position needs a few thousand nodes; the limit stops the rare one
+// that needs many more.
 constexpr int64_t NODE_LIMIT = 50000;
+// The quiescence search does not look at the node limit, and on a board crowded with promoted
+// pieces its captures alone keep one unit busy for seconds (up to 23 s with eight a side).
+// Until it does, a side has at most two pieces beyond its first set: such units take under half a
+// second.
+constexpr int MAX_PROMOTED = 2;
 
 // What one side can have after its promotions: at most eight pawns, and every piece beyond the
 // first set (one queen, two rooks, two bishops, two knights) costs one of them.
 bool reachableSide(int pawns, uint64_t queens, uint64_t rooks, uint64_t bishops, uint64_t knights) {
     auto beyond = [](uint64_t set, int first) { return std::max(std::popcount(set) - first, 0); };
     const int promoted = beyond(queens, 1) + beyond(rooks, 2) + beyond(bishops, 2) + beyond(knights, 2);
-    return pawns <= 8 && pawns + promoted <= 8;
+    return pawns <= 8 && pawns + promoted <= 8 && promoted <= MAX_PROMOTED;
 }
 
 // No pawn stands on the first or the last rank: it cannot get there, it promotes there.
