@@ -84,6 +84,16 @@ class Native(unittest.TestCase):
             self.assertEqual((status, err), (0, b""))
             self.assertTrue(out.endswith(b"\nbye\n"), out[-300:])
 
+    def test_table_sizes_no_table_can_count_leave_the_table_as_it_was(self):
+        sizes = ["0", "-1", "-4G", "2G", "4G", "999999999999"]
+        lines = ["table " + size for size in sizes] + ["ts", "quit"]
+        status, out, err = e2elib.run(["-T", "-a"], stdin="".join(l + "\n" for l in lines).encode())
+        self.assertEqual((status, err), (0, b""))
+        # Each size is refused, and the table keeps its million slots.
+        refused = "could not resize table: number of slots must be a power of 2\n\n10:00 "
+        self.assertEqual(out.decode().split("white> ")[1:],
+                         [refused] * len(sizes) + ["Table 1024k (24MB) fill.0% scHits.0% mvHits.0%\n\n10:00 ", "bye\n"])
+
     def test_castling_in_check_gets_one_answer_in_both_spellings(self):
         lines = ["engine none", "fen 4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1g1", "O-O", "quit"]
         status, out, err = e2elib.run(["-T", "-a"], stdin="".join(l + "\n" for l in lines).encode())
