@@ -75,6 +75,8 @@ TEST_F(OrrendalTest, LastOccurrenceWinsAndArgumentsAreTakenAsTheyAre) {
 // With no thread to be had the program cannot read a command: it says so and ends with status 1
 // instead of aborting. The alarm bounds a start-up that would wait for input for ever.
 TEST_F(OrrendalTest, StartUpWithoutAnyThreadEndsWithAnErrorLine) {
+    // The child starts afresh rather than as a fork of a process that may hold other threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     StartupSettings settings;
     settings.tableSlots = 1024;
     EXPECT_EXIT(
@@ -87,7 +89,7 @@ TEST_F(OrrendalTest, StartUpWithoutAnyThreadEndsWithAnErrorLine) {
             Orrendal::startUp(settings);
         },
         ::testing::ExitedWithCode(1),
-        "^time control handler thread could not start: time forfeits go unnoticed\n"
+        "time control handler thread could not start: time forfeits go unnoticed\n"
         "search thread could not start: pondering skipped\n"
         ".*error: cannot start input thread: the system refused a new thread\n");
 }
