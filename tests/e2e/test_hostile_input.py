@@ -175,10 +175,13 @@ class RefusedThreads(unittest.TestCase):
     def setUp(self):
         if os.geteuid() != 0:
             self.skipTest("a limit on threads holds only for a user of its own, which needs root")
-        # The help screen needs no thread: a build that cannot show it with none (a sanitizer's
-        # threads of its own) would count differently.
-        if with_threads(1, [], b"", ["-h"])[0::2] != (0, b""):
-            self.skipTest("the program needs threads of its own (a sanitizer build)")
+        # A sanitizer's runtime makes threads of its own, and the counts below would be off.
+        with open(e2elib.ARGS.orrendal, "rb") as f:
+            image = f.read()
+        if b"__tsan_init" in image or b"__asan_init" in image:
+            self.skipTest("a sanitizer build counts threads of its own")
+        # The help screen needs no thread at all.
+        self.assertEqual(with_threads(1, [], b"", ["-h"])[0::2], (0, b""))
 
     def test_without_an_input_thread_the_start_up_ends_with_an_error(self):
         # Today's notes first, one for each thread refused on the way.
