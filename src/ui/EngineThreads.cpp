@@ -346,7 +346,9 @@ void Engine::makeEngineMove(int mv, uint64_t generation, std::optional<int> scor
         land();
         stop(true);
     } else {
-        if (ponderOn) ponder();
+        // Played by the search that found it (no worker could be had), the move cannot be
+        // followed by pondering, which must wait for that search to end, after this returns.
+        if (ponderOn && !onSearchWorker) ponder();
         land();
     }
     notifyAll(&UserInterface::notifyEngineMove, san, an);

@@ -434,6 +434,24 @@ TEST_F(RefusedThreadTest, AnEngineMoveWithoutAWorkerIsPlayedByTheSearchThatFound
     EXPECT_EQ(console(), "engine move thread could not start: move played on the current thread\n");
 }
 
+TEST_F(RefusedThreadTest, AMoveThatEndsItsSearchWithoutAWorkerAnnouncesNoPonderingThatCannotStart) {
+    engine.setPonder(true);
+    ASSERT_TRUE(engine.isPondering());
+    // The thinking ends by its time, well after the refusal is in place.
+    engine.setMaxDepth(0);
+    engine.setTargetTime(300);
+    engine.setMaxTime(300);
+    ASSERT_TRUE(engine.makeUserMove("e4"));
+    ThreadStarter::refuseNext(1);
+    ASSERT_TRUE(ui.waitFor("engineMove", 1, 10s));
+    EXPECT_TRUE(waitUntilIdle());
+    // The search that played the move was still running: the pondering could not begin.
+    EXPECT_EQ(ui.count("ponderingOn"), 1);
+    EXPECT_TRUE(engine.getPonder());
+    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(console(), "engine move thread could not start: move played on the current thread\n");
+}
+
 TEST_F(RefusedThreadTest, APonderHitWithoutAWorkerIsPlayedAtOnceAndPonderingFollows) {
     engine.setTargetTime(30);
     const std::string hint = replyToE4AndPonder();
