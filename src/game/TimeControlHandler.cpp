@@ -1,8 +1,9 @@
 #include "game/TimeControlHandler.h"
 
-#include <pthread.h>
+#include <optional>
+#include <utility>
 
-#include <string>
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 
@@ -19,10 +20,14 @@ TimeControlHandler::~TimeControlHandler() {
     if (thread.joinable()) thread.join();
 }
 
-void TimeControlHandler::start() {
+bool TimeControlHandler::start() {
     std::lock_guard lock(mutex);
-    if (thread.joinable() || stopping) return;
-    thread = std::thread([this] { run(); });
+    if (thread.joinable()) return true;
+    if (stopping) return false;
+    std::optional<std::thread> started = ThreadStarter::start(THREAD_NAME, [this] { run(); });
+    if (!started) return false;
+    thread = std::move(*started);
+    return true;
 }
 
 void TimeControlHandler::setTimeControl(std::shared_ptr<TimeControl> newTc) {
@@ -45,9 +50,6 @@ bool TimeControlHandler::check() {
 }
 
 void TimeControlHandler::run() {
-    // Linux keeps 15 characters of a thread's name and refuses a longer one outright.
-    std::string name = THREAD_NAME;
-    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     std::unique_lock lock(mutex);
     while (!stopping) {
         lock.unlock();

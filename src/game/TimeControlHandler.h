@@ -31,8 +31,9 @@ public:
     TimeControlHandler& operator=(const TimeControlHandler&) = delete;
 
     // Starts the thread "TimeControlHandler"; it checks the clock once per interval until the
-    // handler is destroyed. A second call does nothing.
-    void start();
+    // handler is destroyed. True when the thread runs: a second call only says so, and a call
+    // after a start the system refused tries again. False when no thread could be had.
+    bool start();
 
     // The thread uses the new control from its next check on.
     void setTimeControl(std::shared_ptr<TimeControl> tc);

@@ -130,8 +130,10 @@ void Engine::setTimeControl(std::shared_ptr<TimeControl> tc) {
         tcHandler->setTimeControl(std::move(tc));
     } else {
         tcHandler = std::make_unique<TimeControlHandler>([this] { return getSide(); }, *this, std::move(tc));
-        tcHandler->start();
     }
+    // A handler the system refused a thread is tried again with every new control, so that a
+    // shortage that has passed does not leave the clocks unwatched for the rest of the run.
+    if (!tcHandler->start()) sayRefused("time control handler thread could not start: time forfeits go unnoticed");
 }
 
 void Engine::setEvent(const std::string& text) {

@@ -154,7 +154,11 @@ private:
     void startThinking();
     void thinkIfEnginesTurn();
     void reply(int userMove);
+    // False when nothing was started: not idle, nothing to search, or no thread to be had.
     bool launchSearch(int kind, std::unique_ptr<Board> root, int64_t target, int64_t max);
+    // A thread the system refused is said in one line on the console, as the other notes of the
+    // program's threads are: the engine has no writer of its own, and the user must hear of it.
+    static void sayRefused(const std::string& line);
     // score is the search's view of the move, for the engine's own resignation test.
     void startMoveWorker(int mv, uint64_t generation, std::optional<int> score);
     void makeEngineMove(int mv, uint64_t generation, std::optional<int> score);

@@ -1,13 +1,16 @@
-#include <pthread.h>
-
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "core/Moves.h"
 #include "core/Scores.h"
 #include "search/SearchLimits.h"
 #include "ui/Engine.h"
 #include "utils/Millis.h"
+#include "utils/Output.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 
@@ -20,14 +23,9 @@ thread_local bool onSearchWorker = false;
 
 constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
 
-// Thread names are limited to 15 characters on Linux.
-void nameThread(const char* name) {
-    char shortName[16] = {};
-    for (int i = 0; i < 15 && name[i] != '\0'; ++i) shortName[i] = name[i];
-    pthread_setname_np(pthread_self(), shortName);
-}
-
 }  // namespace
+
+void Engine::sayRefused(const std::string& line) { Output().println(line); }
 
 void Engine::beginStop() {
     std::lock_guard lock(launchMutex);
@@ -94,22 +92,31 @@ bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target,
     seeker.armStop();
     if (kind == PONDERING) ponderingHasJustBegun = false;
     state = kind;
-    searchThread = std::thread([this, kind, limits = std::move(limits), board = std::move(root)] {
-        onSearchWorker = true;
-        nameThread(kind == THINKING ? "ThinkThread" : kind == PONDERING ? "PonderThread" : "UserSearchThread");
-        if (kind == PONDERING) {
-            startPonderingMillis = Millis::now();
-            ponderingHasJustBegun = true;
-        }
-        try {
-            seeker.search(*board, limits);
-        } catch (const std::exception&) {
-            // Whatever went wrong, the engine must come back to idle or every stop would hang.
-        }
-        std::lock_guard endLock(launchMutex);
-        if (pendingClear.exchange(false)) table.clear();
+    const char* name = kind == THINKING ? "ThinkThread" : kind == PONDERING ? "PonderThread" : "UserSearchThread";
+    std::optional<std::thread> worker =
+        ThreadStarter::start(name, [this, kind, limits = std::move(limits), board = std::move(root)] {
+            onSearchWorker = true;
+            if (kind == PONDERING) {
+                startPonderingMillis = Millis::now();
+                ponderingHasJustBegun = true;
+            }
+            try {
+                seeker.search(*board, limits);
+            } catch (const std::exception&) {
+                // Whatever went wrong, the engine must come back to idle or every stop would hang.
+            }
+            std::lock_guard endLock(launchMutex);
+            if (pendingClear.exchange(false)) table.clear();
+            state = IDLE;
+        });
+    if (!worker) {
+        // No worker will ever set the engine idle again, so it is done here: nothing was started.
         state = IDLE;
-    });
+        sayRefused(std::string("search thread could not start: ") +
+                   (kind == THINKING ? "thinking" : kind == PONDERING ? "pondering" : "search") + " skipped");
+        return false;
+    }
+    searchThread = std::move(*worker);
     return true;
 }
 
@@ -273,27 +280,40 @@ void Engine::reply(int userMove) {
 
 void Engine::startMoveWorker(int mv, uint64_t generation, std::optional<int> score) {
     if (closing) return;
+    // Counted before the worker exists, so that its landing can never come before the count.
+    // Every path below plays the move, and makeEngineMove lands it on every one of its own.
     ++movesInFlight;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::lock_guard lock(moveWorkersMutex);
-    for (auto it = moveWorkers.begin(); it != moveWorkers.end();) {
-        if (*it->done) {
-            it->thread.join();
-            it = moveWorkers.erase(it);
-        } else {
-            ++it;
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::lock_guard lock(moveWorkersMutex);
+        for (auto it = moveWorkers.begin(); it != moveWorkers.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = moveWorkers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::optional<std::thread> worker = ThreadStarter::start("MakeEngineMove", [this, mv, generation, score, done] {
+            onMoveWorker = true;
+            makeEngineMove(mv, generation, score);
+            *done = true;
+        });
+        if (worker) {
+            moveWorkers.push_back({std::move(*worker), done});
+            return;
         }
     }
-    moveWorkers.push_back({std::thread([this, mv, generation, score, done] {
-                               makeEngineMove(mv, generation, score);
-                               *done = true;
-                           }),
-                           done});
+    sayRefused("engine move thread could not start: move played on the current thread");
+    // This thread now plays the part of the move worker: a stop it makes while playing must not
+    // wait for the move in flight, which is its own.
+    const bool wasMoveWorker = onMoveWorker;
+    onMoveWorker = true;
+    makeEngineMove(mv, generation, score);
+    onMoveWorker = wasMoveWorker;
 }
 
 void Engine::makeEngineMove(int mv, uint64_t generation, std::optional<int> score) {
-    onMoveWorker = true;
-    nameThread("MakeEngineMove");
     bool inFlight = true;
     auto land = [&] {
         if (inFlight) {
@@ -330,7 +350,9 @@ void Engine::makeEngineMove(int mv, uint64_t generation, std::optional<int> scor
         land();
         stop(true);
     } else {
-        if (ponderOn) ponder();
+        // Played by the search that found it (no worker could be had), the move cannot be
+        // followed by pondering, which must wait for that search to end, after this returns.
+        if (ponderOn && !onSearchWorker) ponder();
         land();
     }
     notifyAll(&UserInterface::notifyEngineMove, san, an);

@@ -11,6 +11,7 @@
 #include "game/TimeControl.h"
 #include "ui/Engine.h"
 #include "ui/NativeTextUI.h"
+#include "ui/Orrendal.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
 
@@ -580,7 +581,9 @@ void NativeTextUI::resizeTable(const std::string& argument) {
         out.println("invalid table size");
         return;
     }
-    if (size > std::numeric_limits<int32_t>::max() || size < std::numeric_limits<int32_t>::min()) {
+    // Refused before the table sees it: narrowed, a large size would wrap, and the table would
+    // take 0 or less for its smallest size of one slot.
+    if (size <= 0 || size > Orrendal::MAX_TABLE_SLOTS) {
         out.println("could not resize table: number of slots must be a power of 2");
         return;
     }

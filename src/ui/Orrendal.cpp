@@ -69,14 +69,11 @@ StartupSettings Orrendal::parseOptions(const std::vector<std::string>& arguments
             i += 2;
         } else if (option == "-t") {
             std::string size = getArg(arguments, i + 1, "missing table size (slots)");
-            int64_t slots;
             try {
-                slots = Text::fromSuffix(size, 1024);
+                settings.tableSlots = Text::fromSuffix(size, 1024);
             } catch (const std::invalid_argument&) {
                 error("invalid table size (slots) '" + size + "'");
             }
-            // Wraps modulo 2^32 like every narrowing conversion; the table copes with what is left.
-            settings.tableSlots = static_cast<int32_t>(slots);
             i += 2;
         } else if (option == "-T") {
             settings.frontEnd = StartupSettings::FrontEnd::NativeText;

@@ -17,12 +17,16 @@ struct StartupSettings {
     bool stopOnMate = true;
     bool disablePondering = false;
     FrontEnd frontEnd = FrontEnd::XBoard;
-    int32_t tableSlots = 1048576;
+    // As read, never narrowed: the start-up refuses what the table cannot hold.
+    int64_t tableSlots = 1048576;
     std::optional<std::string> logFile;
 };
 
 class Orrendal {
 public:
+    // The most slots a table can count (its slot count is an int); 0 is the documented one slot.
+    static constexpr int64_t MAX_TABLE_SLOTS = int64_t{1} << 30;
+
     // Banner: the bold name, a blank, the version and a line break; built once at start.
     static const std::string HEADER;
 

@@ -35,9 +35,13 @@ void printToConsoleOnly(const std::string& line) {
 }  // namespace
 
 int Orrendal::startUp(const StartupSettings& settings) {
+    // A size the table cannot count is refused whole: narrowed to its int, 4G would become 0, a
+    // table of one slot, and a user asking for a large table would play with none.
+    if (settings.tableSlots < 0 || settings.tableSlots > MAX_TABLE_SLOTS)
+        error("cannot allocate table: number of slots must be a power of 2 up to 1G");
     std::unique_ptr<Table> table;
     try {
-        table = std::make_unique<Table>(settings.tableSlots);
+        table = std::make_unique<Table>(static_cast<int>(settings.tableSlots));
     } catch (const std::exception& e) {
         error(std::string("cannot allocate table: ") + e.what());
     }
@@ -68,7 +72,12 @@ int Orrendal::startUp(const StartupSettings& settings) {
         frontEnd = std::make_unique<NativeTextUI>(*engine, out);
     else
         frontEnd = std::make_unique<XBoardInterface>(*engine, out);
-    frontEnd->start();
+    if (!frontEnd->start()) {
+        // Nothing would ever read a command. The engine's threads are taken down first, so that
+        // none of them still prints when the process ends.
+        engine.reset();
+        error("cannot start input thread: the system refused a new thread");
+    }
     // The input thread carries the program until the quit command.
     frontEnd->join();
     // The engine goes first: its destructor stops and joins every worker, and those may still

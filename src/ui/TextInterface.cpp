@@ -1,11 +1,12 @@
 #include "ui/TextInterface.h"
 
-#include <pthread.h>
-
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "ui/Engine.h"
 #include "utils/Output.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 
@@ -25,9 +26,11 @@ TextInterface::~TextInterface() {
     if (thread.joinable()) thread.join();
 }
 
-void TextInterface::start() {
-    thread = std::thread([this] { run(); });
-    pthread_setname_np(thread.native_handle(), "TextInterface");
+bool TextInterface::start() {
+    std::optional<std::thread> started = ThreadStarter::start("TextInterface", [this] { run(); });
+    if (!started) return false;
+    thread = std::move(*started);
+    return true;
 }
 
 void TextInterface::join() {

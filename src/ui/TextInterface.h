@@ -21,8 +21,9 @@ public:
     TextInterface(const TextInterface&) = delete;
     TextInterface& operator=(const TextInterface&) = delete;
 
-    // Launches the input thread, named "TextInterface".
-    void start();
+    // Launches the input thread, named "TextInterface"; false when the system refuses it, and
+    // the front end then has nothing that reads its input.
+    bool start();
     // Waits for the input thread, which ends after the quit command and its outro; the program
     // then shuts down in order and exits with status 0.
     void join();

@@ -1,6 +1,7 @@
 """Unusual input and surroundings through the real binaries: no crash, no stray output."""
 import os
 import re
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -9,6 +10,7 @@ import time
 import unittest
 
 import e2elib
+from test_options import error_output
 
 # En passant would answer the pawn's check but uncover the bishop's line to the king.
 EP_OUT_OF_CHECK = "8/1b6/8/3pP3/4K3/8/8/k7 w - d6 0 1"
@@ -82,6 +84,16 @@ class Native(unittest.TestCase):
             self.assertEqual((status, err), (0, b""))
             self.assertTrue(out.endswith(b"\nbye\n"), out[-300:])
 
+    def test_table_sizes_no_table_can_count_leave_the_table_as_it_was(self):
+        sizes = ["0", "-1", "-4G", "2G", "4G", "999999999999"]
+        lines = ["table " + size for size in sizes] + ["ts", "quit"]
+        status, out, err = e2elib.run(["-T", "-a"], stdin="".join(l + "\n" for l in lines).encode())
+        self.assertEqual((status, err), (0, b""))
+        # Each size is refused, and the table keeps its million slots.
+        refused = "could not resize table: number of slots must be a power of 2\n\n10:00 "
+        self.assertEqual(out.decode().split("white> ")[1:],
+                         [refused] * len(sizes) + ["Table 1024k (24MB) fill.0% scHits.0% mvHits.0%\n\n10:00 ", "bye\n"])
+
     def test_castling_in_check_gets_one_answer_in_both_spellings(self):
         lines = ["engine none", "fen 4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1g1", "O-O", "quit"]
         status, out, err = e2elib.run(["-T", "-a"], stdin="".join(l + "\n" for l in lines).encode())
@@ -107,6 +119,98 @@ class ClosedDescriptors(unittest.TestCase):
         finally:
             shutil.rmtree(folder)
 
+
+TC_REFUSED = b"time control handler thread could not start: time forfeits go unnoticed\n"
+PONDER_REFUSED = b"search thread could not start: pondering skipped\n"
+THINK_REFUSED = b"search thread could not start: thinking skipped\n"
+MOVE_REFUSED = b"engine move thread could not start: move played on the current thread\n"
+INPUT_REFUSED = error_output(b"cannot start input thread: the system refused a new thread")
+THINKING_LINE = re.compile(rb"^\d+ -?\d+ \d+ \d+ ")
+
+
+def with_threads(count, lines, until, args=()):
+    """Runs orrendal as a user of its own (a uid no process has) whose tasks the system limits to
+    count, the main thread included. Sends the lines, waits until the output matches `until` or the
+    program has ended, then sends quit; returns (status, stdout, stderr), status None for a hang."""
+    uid = 200000 + os.getpid() % 100000
+
+    def limit():
+        os.setgroups([])
+        os.setgid(uid)
+        os.setuid(uid)
+        resource.setrlimit(resource.RLIMIT_NPROC, (count, count))
+    proc = subprocess.Popen([e2elib.ARGS.orrendal] + list(args), stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit)
+    chunks = []
+    reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: proc.stdout.read1(65536), b"")))
+    reader.start()
+    try:
+        proc.stdin.write("".join(line + "\n" for line in lines).encode())
+        proc.stdin.flush()
+        deadline = time.time() + 20
+        while proc.poll() is None and not re.search(until, b"".join(chunks)) and time.time() < deadline:
+            time.sleep(0.02)
+        proc.stdin.write(b"quit\n")
+        proc.stdin.close()
+    except BrokenPipeError:
+        pass
+    try:
+        status = proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        status = None
+    reader.join(timeout=10)
+    err = proc.stderr.read()
+    proc.stdout.close()
+    proc.stderr.close()
+    return status, b"".join(chunks), err
+
+
+class RefusedThreads(unittest.TestCase):
+    """A system that gives the program only so many threads. At start-up the program makes the
+    clock watcher, the xboard front end's pondering and the input thread, in this order; a game
+    adds a search and the worker that plays the engine's move."""
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("a limit on threads holds only for a user of its own, which needs root")
+        # A sanitizer's runtime makes threads of its own, and the counts below would be off.
+        with open(e2elib.ARGS.orrendal, "rb") as f:
+            image = f.read()
+        if b"__tsan_init" in image or b"__asan_init" in image:
+            self.skipTest("a sanitizer build counts threads of its own")
+        # The help screen needs no thread at all.
+        self.assertEqual(with_threads(1, [], b"", ["-h"])[0::2], (0, b""))
+
+    def test_without_an_input_thread_the_start_up_ends_with_an_error(self):
+        # Today's notes first, one for each thread refused on the way.
+        for count, notes in ((1, TC_REFUSED + PONDER_REFUSED), (2, PONDER_REFUSED), (3, b"")):
+            for lines in (["quit"], ["xboard", "new", "sd 4", "go"]):
+                self.assertEqual(with_threads(count, lines, b""), (1, notes + INPUT_REFUSED, b""), count)
+
+    def test_a_move_without_its_worker_is_played_and_quit_still_ends_the_program(self):
+        status, out, err = with_threads(4, ["xboard", "new", "sd 4", "go"], rb"\nmove |skipped\n")
+        self.assertEqual((status, err), (0, b""), out)
+        lines = out.splitlines(keepends=True)
+        thinking = [l for l in lines if THINKING_LINE.match(l)]
+        rest = [l for l in lines if not THINKING_LINE.match(l)]
+        # The pondering of the start-up has ended when the search starts, so the search gets its
+        # thread and the move worker is the one refused; should the ending thread still count, the
+        # thinking is skipped instead. Either way the engine stays sound and quit ends it.
+        if rest == [THINK_REFUSED]:
+            self.assertEqual(thinking, [])
+        else:
+            self.assertEqual(len(rest), 2, out)
+            self.assertEqual(rest[0], MOVE_REFUSED)
+            self.assertRegex(rest[1].decode(), MOVE_LINE.pattern + "\n")
+            self.assertRegex(thinking[-1].decode(), r"^4 ")
+
+    def test_with_threads_enough_nothing_is_said(self):
+        status, out, err = with_threads(6, ["xboard", "new", "sd 4", "go"], rb"\nmove ")
+        self.assertEqual((status, err), (0, b""), out)
+        self.assertEqual([l for l in out.splitlines() if not THINKING_LINE.match(l)][0][:5], b"move ")
+        self.assertEqual(with_threads(6, ["quit"], b""), (0, b"", b""))
 
 if __name__ == "__main__":
     e2elib.main()

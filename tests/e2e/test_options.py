@@ -79,6 +79,19 @@ class Options(unittest.TestCase):
         self.check(["-a", "-t", "7x"], 1,
                    error_output(b"invalid table size (slots) '7x'", ansi=False))
 
+    def test_table_sizes_no_table_can_count_are_refused(self):
+        # Narrowed to 32 bits these would all have started with a table of one slot.
+        refused = error_output(b"cannot allocate table: number of slots must be a power of 2 up to 1G")
+        for size in ["999999999999", "2G", "4G", "64G", "2147483648", "1073741825", "-1", "-4G"]:
+            self.check(["-t", size], 1, refused)
+        self.check(["-a", "-t", "4G"], 1,
+                   error_output(b"cannot allocate table: number of slots must be a power of 2 up to 1G",
+                                ansi=False))
+        # Found where every other table size is checked: after the options, before the log file.
+        self.check(["-t", "4G", "-q"], 1, error_output(b"invalid option '-q'"))
+        self.check(["-t", "4G", "-h"], 0, help_screen())
+        self.check(["-t", "4G", "-l", "/nonexistent/dir/run.log"], 1, refused)
+
     def test_errors_are_found_in_argument_order(self):
         self.check(["-t", "7x", "-l"], 1, error_output(b"invalid table size (slots) '7x'"))
         self.check(["-q", "-t", "7x"], 1, error_output(b"invalid option '-q'"))

@@ -12,6 +12,7 @@
 #include "game/TimeControl.h"
 #include "game/TimeControlHandler.h"
 #include "game/TimeControlListener.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 namespace {
@@ -118,6 +119,27 @@ TEST_F(HandlerTest, ThreadReportsAForfeitOnce) {
     tc->startClock(1);
     clock->advance(1001);
     ASSERT_TRUE(waitForTimeouts(2));
+}
+
+TEST_F(HandlerTest, AThreadTheSystemRefusesIsNoThreadAndTheNextStartTriesAgain) {
+    auto tc = make("1");
+    {
+        // Never started: the handler goes away without a thread to wait for.
+        TimeControlHandler refused([this] { return side.load(); }, listener, tc, 2ms);
+        ThreadStarter::refuseNext(1);
+        EXPECT_FALSE(refused.start());
+    }
+    TimeControlHandler handler([this] { return side.load(); }, listener, tc, 2ms);
+    ThreadStarter::refuseNext(1);
+    EXPECT_FALSE(handler.start());
+    tc->startClock(0);
+    clock->advance(1001);
+    // Nobody watches the clock while there is no thread.
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(listener.timeouts(), 0);
+    EXPECT_TRUE(handler.start());
+    ASSERT_TRUE(waitForTimeouts(1));
+    EXPECT_TRUE(handler.start());
 }
 
 TEST_F(HandlerTest, DefaultIntervalAndPromptShutdown) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -12,6 +14,7 @@
 #include "game/Clock.h"
 #include "game/TimeControl.h"
 #include "ui/EngineFixture.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal::test {
 namespace {
@@ -21,6 +24,15 @@ using Events = std::vector<std::string>;
 
 class EngineThreadsTest : public EngineFixture {
 protected:
+    // The engine (black) thinks on its reply to e4 with no limit but a stop.
+    void thinkWithoutEnd() {
+        engine.setMaxDepth(0);
+        engine.setTargetTime(600000);
+        engine.setMaxTime(600000);
+        ASSERT_TRUE(engine.makeUserMove("e4"));
+        ASSERT_TRUE(engine.isThinking());
+    }
+
     // Lets the engine (black) answer e4 and then ponder on its predicted reply; returns that reply.
     std::string replyToE4AndPonder() {
         engine.setPonder(true);
@@ -153,11 +165,7 @@ TEST_F(EngineThreadsTest, MoveNowWhilePonderingOnGivesPonderingAfterTheMove) {
 }
 
 TEST_F(EngineThreadsTest, PonderSwitchedOnWhileThinkingPlaysTheMoveThenPonders) {
-    engine.setMaxDepth(0);
-    engine.setTargetTime(600000);
-    engine.setMaxTime(600000);
-    ASSERT_TRUE(engine.makeUserMove("e4"));
-    ASSERT_TRUE(engine.isThinking());
+    ASSERT_NO_FATAL_FAILURE(thinkWithoutEnd());
     std::this_thread::sleep_for(50ms);
     engine.setPonder(true);
     EXPECT_TRUE(engine.isPondering());
@@ -333,6 +341,153 @@ TEST_F(EngineThreadsTest, StressOfMovesStopsPonderingAndNewGames) {
     EXPECT_TRUE(waitUntilIdle());
     // The game is still consistent: its record replays on a fresh board.
     EXPECT_FALSE(engine.getGameDesc().empty());
+}
+
+// A system out of threads, played by ThreadStarter: the engine says so on the console in one
+// line, counts nothing that did not start, and every later operation still comes back.
+class RefusedThreadTest : public EngineThreadsTest {
+protected:
+    void SetUp() override {
+        EngineThreadsTest::SetUp();
+        testing::internal::CaptureStdout();
+    }
+    void TearDown() override {
+        ThreadStarter::refuseNext(0);
+        if (capturing) testing::internal::GetCapturedStdout();
+    }
+
+    // What the engine has written on the console so far; the capture ends with it.
+    std::string console() {
+        capturing = false;
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // Runs an operation that must come back. One that hangs (a count that never comes down makes
+    // every stop spin) ends the test program, as the engine could not be taken down either.
+    static void mustReturn(std::function<void()> operation, const char* what) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread([operation = std::move(operation), done] {
+            operation();
+            *done = true;
+        }).detach();
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!*done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+        if (!*done) {
+            std::fprintf(stderr, "%s did not come back within 20 s\n", what);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+
+    bool capturing = true;
+};
+
+TEST_F(RefusedThreadTest, ThinkingWithoutAThreadIsSkippedAndTheEngineStaysIdle) {
+    ThreadStarter::refuseNext(1);
+    ASSERT_TRUE(engine.makeUserMove("e4"));
+    EXPECT_TRUE(engine.isIdle());
+    EXPECT_EQ(ui.eventsWithout(), (Events{"acceptedUserMove", "allocatedTime 2000 4000"}));
+    mustReturn([&] { engine.enterForceMode(); }, "a stop after the refusal");
+    // Asked again with threads to be had, the engine thinks and moves as usual.
+    ASSERT_TRUE(engine.go());
+    ASSERT_TRUE(ui.waitFor("engineMove"));
+    EXPECT_TRUE(waitUntilIdle());
+    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(console(), "search thread could not start: thinking skipped\n");
+}
+
+TEST_F(RefusedThreadTest, PonderingAndUserSearchesWithoutAThreadAreSkipped) {
+    ThreadStarter::refuseNext(1);
+    engine.setPonder(true);
+    EXPECT_TRUE(engine.isIdle());
+    // The setting stays: the next chance to ponder takes it up.
+    EXPECT_TRUE(engine.getPonder());
+    engine.setPonder(false);
+
+    engine.enterForceMode();
+    ThreadStarter::refuseNext(1);
+    engine.search();
+    EXPECT_TRUE(engine.isIdle());
+    EXPECT_EQ(ui.count("finishedUserSearch"), 0);
+    engine.search();
+    ASSERT_TRUE(ui.waitFor("finishedUserSearch"));
+    EXPECT_TRUE(waitUntilIdle());
+    EXPECT_EQ(console(), "search thread could not start: pondering skipped\n"
+                         "search thread could not start: search skipped\n");
+}
+
+TEST_F(RefusedThreadTest, AnEngineMoveWithoutAWorkerIsPlayedByTheSearchThatFoundIt) {
+    ASSERT_NO_FATAL_FAILURE(thinkWithoutEnd());
+    std::this_thread::sleep_for(20ms);
+    ThreadStarter::refuseNext(1);
+    // The stop waits for the engine's move, which the ending search plays itself.
+    mustReturn([&] { EXPECT_TRUE(engine.stopSearching()); }, "the stop whose move got no worker");
+    EXPECT_TRUE(engine.isIdle());
+    EXPECT_EQ(ui.count("engineMove"), 1);
+    EXPECT_EQ(engine.getSide(), 0);
+    // Nothing is left counted in flight: the user's turn is the user's, and stops come back.
+    ASSERT_TRUE(engine.makeUserMove("d4"));
+    ASSERT_TRUE(engine.isThinking());
+    mustReturn([&] { engine.enterForceMode(); }, "a later stop");
+    mustReturn([&] { engine.close(); }, "the quit's close");
+    EXPECT_EQ(ui.count("engineMove"), 1);
+    EXPECT_EQ(console(), "engine move thread could not start: move played on the current thread\n");
+}
+
+TEST_F(RefusedThreadTest, AMoveThatEndsItsSearchWithoutAWorkerAnnouncesNoPonderingThatCannotStart) {
+    engine.setPonder(true);
+    ASSERT_TRUE(engine.isPondering());
+    // The thinking ends by its time, well after the refusal is in place.
+    engine.setMaxDepth(0);
+    engine.setTargetTime(300);
+    engine.setMaxTime(300);
+    ASSERT_TRUE(engine.makeUserMove("e4"));
+    ThreadStarter::refuseNext(1);
+    ASSERT_TRUE(ui.waitFor("engineMove", 1, 10s));
+    EXPECT_TRUE(waitUntilIdle());
+    // The search that played the move was still running: the pondering could not begin.
+    EXPECT_EQ(ui.count("ponderingOn"), 1);
+    EXPECT_TRUE(engine.getPonder());
+    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(console(), "engine move thread could not start: move played on the current thread\n");
+}
+
+TEST_F(RefusedThreadTest, APonderHitWithoutAWorkerIsPlayedAtOnceAndPonderingFollows) {
+    engine.setTargetTime(30);
+    const std::string hint = replyToE4AndPonder();
+    ASSERT_FALSE(hint.empty());
+    std::this_thread::sleep_for(200ms);
+    ui.clear();
+    ThreadStarter::refuseNext(1);
+    // Played on the thread that brought the user's move, before that call returns.
+    mustReturn([&] { EXPECT_TRUE(engine.makeUserMove(hint)); }, "the ponder hit");
+    EXPECT_EQ(ui.count("engineMove"), 1);
+    EXPECT_EQ(ui.count("allocatedTime"), 0);
+    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_TRUE(engine.isPondering());
+    mustReturn([&] { engine.close(); }, "the quit's close");
+    EXPECT_EQ(console(), "engine move thread could not start: move played on the current thread\n");
+}
+
+TEST_F(RefusedThreadTest, AClockWatcherWithoutAThreadIsStartedWithTheNextControl) {
+    // The front end outlives the engine that notifies it.
+    RecordingUI watched;
+    Table small(1 << 10);
+    ThreadStarter::refuseNext(1);
+    Engine fresh(small);
+    fresh.registerUI(&watched);
+    EXPECT_EQ(console(), "time control handler thread could not start: time forfeits go unnoticed\n");
+
+    auto clock = std::make_shared<ManualClock>(1000);
+    std::shared_ptr<TimeControl> tc = TimeControl::createInstance("5");
+    tc->setClock(clock);
+    fresh.enterForceMode();
+    fresh.setTimeControl(tc);
+    ASSERT_TRUE(fresh.makeUserMove("e4"));
+    ASSERT_TRUE(fresh.makeUserMove("e5"));
+    clock->advance(10000);
+    ASSERT_TRUE(watched.waitFor("result", 1, 10s));
+    EXPECT_EQ(watched.events().back(), "result 0-1 white forfeits time");
 }
 
 }  // namespace

@@ -157,6 +157,13 @@ TEST_F(NativeTextUITest, CommandWordsAndTheirReplies) {
         {"table", "you must specify a table size in slots\n"},
         {"table 7x", "invalid table size\n"},
         {"table 1000", "could not resize table: number of slots must be a power of 2\n"},
+        // Sizes no table can count are refused like any other, never turned into one slot.
+        {"table 0", "could not resize table: number of slots must be a power of 2\n"},
+        {"table -1", "could not resize table: number of slots must be a power of 2\n"},
+        {"table -4G", "could not resize table: number of slots must be a power of 2\n"},
+        {"table 2G", "could not resize table: number of slots must be a power of 2\n"},
+        {"table 4G", "could not resize table: number of slots must be a power of 2\n"},
+        {"table 999999999999", "could not resize table: number of slots must be a power of 2\n"},
         {"table 2k", "resized table to 2,048 slots (48kB) \n"},
         {"name", "you have not given the user any name\n"},
         {"event", "no event given\n"},

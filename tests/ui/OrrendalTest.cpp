@@ -1,11 +1,13 @@
 #include "ui/Orrendal.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "utils/Text.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 namespace {
@@ -47,10 +49,10 @@ TEST_F(OrrendalTest, SwitchesTurnTheirSettingOff) {
 }
 
 TEST_F(OrrendalTest, TableSizesAreReadWithSuffixes) {
-    const std::pair<std::string, int32_t> cases[] = {
+    const std::pair<std::string, int64_t> cases[] = {
         {"2M", 2097152}, {"128k", 131072}, {"0", 0}, {"1000", 1000}, {"-8", -8},
-        // Narrowed to 32 bits like any int: 4G wraps to 0, which the table takes as one slot.
-        {"4G", 0},
+        // Kept whole for the start-up to refuse: narrowed to 32 bits, 4G would be 0 (one slot).
+        {"4G", int64_t{4} << 30}, {"2147483648", int64_t{1} << 31}, {"999999999999", 999999999999},
     };
     for (const auto& [text, slots] : cases) {
         EXPECT_EQ(Orrendal::parseOptions({"-t", text}).tableSlots, slots) << text;
@@ -68,6 +70,28 @@ TEST_F(OrrendalTest, LastOccurrenceWinsAndArgumentsAreTakenAsTheyAre) {
     EXPECT_EQ(settings.frontEnd, FrontEnd::XBoard);
     EXPECT_EQ(Orrendal::parseOptions({"-l", "a.log", "-l", "b.log"}).logFile, "b.log");
     EXPECT_EQ(Orrendal::parseOptions({"-l", ""}).logFile, "");
+}
+
+// With no thread to be had the program cannot read a command: it says so and ends with status 1
+// instead of aborting. The alarm bounds a start-up that would wait for input for ever.
+TEST_F(OrrendalTest, StartUpWithoutAnyThreadEndsWithAnErrorLine) {
+    // The child starts afresh rather than as a fork of a process that may hold other threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StartupSettings settings;
+    settings.tableSlots = 1024;
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            // The console goes where the death test reads.
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            Text::USE_ANSI = false;
+            ThreadStarter::refuseNext(1000);
+            Orrendal::startUp(settings);
+        },
+        ::testing::ExitedWithCode(1),
+        "time control handler thread could not start: time forfeits go unnoticed\n"
+        "search thread could not start: pondering skipped\n"
+        ".*error: cannot start input thread: the system refused a new thread\n");
 }
 
 TEST_F(OrrendalTest, GetArgReturnsTheArgumentInsideTheList) {

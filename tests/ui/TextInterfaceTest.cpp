@@ -16,6 +16,7 @@
 #include "search/Table.h"
 #include "ui/Engine.h"
 #include "utils/Output.h"
+#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 namespace {
@@ -196,6 +197,18 @@ TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {
     ui->join();
     EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "unterminated", "quit",
                                                       "<outro>"}));
+}
+
+TEST_F(TextInterfaceTest, AnInputThreadTheSystemRefusesIsReportedAndNothingWaitsForIt) {
+    ThreadStarter::refuseNext(1);
+    EXPECT_FALSE(ui->start());
+    // With no thread the join returns at once; a thread started after all would end with the quit.
+    send("quit\n");
+    ui->join();
+    EXPECT_TRUE(ui->events().empty());
+    ASSERT_TRUE(ui->start());
+    ui->join();
+    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "quit", "<outro>"}));
 }
 
 TEST_F(TextInterfaceTest, QuittingWhileTheEngineThinksTakesTheSearchDownBeforeTheOutro) {
