@@ -1,0 +1,195 @@
+"""The end of standard input: both front ends finish what they were asked, then end as quit does.
+
+The oracle for a piped script without quit is the same script in a live session that waits for
+what it asked and then sends quit: the two print the same bytes. With pondering on, the engine
+is seen busy on its own before the input closes, and it must be gone within a second after.
+"""
+import os
+import re
+import subprocess
+import threading
+import time
+import unittest
+
+import e2elib
+
+TIMEOUT = 120
+# The figure the front ends must keep: gone within a second of the end of input.
+PONDER_END_SECONDS = 1.0
+
+
+class Live:
+    """The program on two pipes; what it prints is collected as it comes."""
+
+    def __init__(self, args):
+        self.proc = subprocess.Popen([e2elib.ARGS.orrendal] + list(args), stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.chunks = []
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        while True:
+            data = self.proc.stdout.read1(65536)
+            if not data:
+                return
+            with self.lock:
+                self.chunks.append(data)
+
+    def text(self):
+        with self.lock:
+            return b"".join(self.chunks).decode("latin-1")
+
+    def send(self, *lines):
+        self.proc.stdin.write("".join(line + "\n" for line in lines).encode("latin-1"))
+        self.proc.stdin.flush()
+
+    def wait_for(self, pattern, count=1):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if len(re.findall(pattern, self.text())) >= count:
+                return
+            time.sleep(0.02)
+        raise AssertionError("no %r (x%d) in:\n%s" % (pattern, count, self.text()))
+
+    def cpu_seconds(self):
+        """User and system time the process has used so far."""
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def end_input(self):
+        """Closes standard input; returns the exit status and the seconds the program took to end."""
+        closed = time.monotonic()
+        self.proc.stdin.close()
+        status = self.proc.wait(TIMEOUT)
+        took = time.monotonic() - closed
+        self.reader.join(TIMEOUT)
+        return status, took
+
+    def finish(self):
+        """Sends quit; returns the exit status, what was printed and standard error."""
+        self.send("quit")
+        self.proc.stdin.close()
+        status = self.proc.wait(TIMEOUT)
+        self.reader.join(TIMEOUT)
+        return status, self.text(), self.proc.stderr.read()
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for stream in (self.proc.stdout, self.proc.stderr):
+            stream.close()
+
+
+def piped(args, lines):
+    """The lines fed in at once, without quit; (status, output, stderr)."""
+    data = "".join(line + "\n" for line in lines).encode("latin-1")
+    status, out, err = e2elib.run(list(args), stdin=data, timeout=TIMEOUT)
+    return status, out.decode("latin-1"), err
+
+
+def live(args, lines, done, count=1):
+    """The same lines in a live session that waits for `count` matches of `done`, then quits."""
+    s = Live(args)
+    try:
+        s.send(*lines)
+        s.wait_for(done, count)
+        return s.finish()
+    finally:
+        s.kill()
+
+
+# The user search's report line carries its time and speed, the only figures that vary.
+TIMING = re.compile(r"\d+\.\d\d( +[\d,]+ +\d+ +)\([\d,]+/s\)")
+
+
+def untimed(text):
+    return TIMING.sub(r"T\1(R/s)", text)
+
+
+class XBoard(unittest.TestCase):
+    def same_as_live(self, lines, done):
+        status, out, err = piped([], lines)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual((status, out, err), live([], lines, done))
+        return out
+
+    def test_a_script_without_quit_still_gets_its_move(self):
+        out = self.same_as_live(["new", "nopost", "sd 4", "go"], r"move \S+\n")
+        self.assertRegex(out, r"^move [a-h][1-8][a-h][1-8]\n$")
+
+    def test_the_reply_to_the_last_move_comes_before_the_end(self):
+        out = self.same_as_live(["new", "nopost", "sd 4", "e2e4"], r"move \S+\n")
+        self.assertRegex(out, r"^move [a-h][1-8][a-h][1-8]\n$")
+
+    def test_a_gui_that_goes_away_while_the_engine_ponders(self):
+        s = Live([])
+        try:
+            s.send("new", "hard", "sd 3", "e2e4")
+            s.wait_for(r"move \S+\n")
+            time.sleep(0.3)
+            # Pondering without limit: the engine works on its own, nobody waiting for it.
+            used = s.cpu_seconds()
+            time.sleep(0.5)
+            self.assertGreater(s.cpu_seconds() - used, 0.2)
+            printed = s.text()
+            status, took = s.end_input()
+            self.assertEqual(status, 0)
+            self.assertLess(took, PONDER_END_SECONDS)
+            # Nothing follows the move: pondering prints nothing, and neither does the end.
+            self.assertEqual(s.text(), printed)
+            self.assertRegex(printed, r"\nmove [a-h][1-8][a-h][1-8]\n$")
+        finally:
+            s.kill()
+
+
+class NativeText(unittest.TestCase):
+    def test_a_script_without_quit_gets_the_move_and_the_farewell(self):
+        lines = ["sd 4", "e4"]
+        status, out, err = piped(["-T", "-a"], lines)
+        self.assertEqual((status, err), (0, b""))
+        # The engine's move and the board, the prompt, then "bye" as after quit.
+        self.assertEqual((status, out, err), live(["-T", "-a"], lines, r"my move is .*\n(.*\n)+10:00 white> $"))
+        self.assertRegex(out, r"my move is \S+\n\n(.*\n){19}\n10:00 white> bye\n$")
+
+    def test_a_user_search_ends_with_its_report(self):
+        lines = ["force", "sd 4", "search"]
+        status, out, err = piped(["-T", "-a"], lines)
+        self.assertEqual((status, err), (0, b""))
+        s_status, s_out, s_err = live(["-T", "-a"], lines, r"1\. \S+ \S+ 2\. \S+ \S+\n\n10:00 white> $")
+        self.assertEqual((status, untimed(out), err), (s_status, untimed(s_out), s_err))
+        self.assertRegex(out, r"\n 4 >>> .*\n1\. \S+ \S+ 2\. \S+ \S+\n\n10:00 white> bye\n$")
+
+    def test_a_demo_ends_with_the_move_it_was_searching(self):
+        status, out, err = piped(["-T", "-a"], ["sd 4", "demo"])
+        self.assertEqual((status, err), (0, b""))
+        # The input ends before the demo's first move is found; a machine slow enough to let that
+        # move come first sees one more.
+        moves = re.findall(r"^(white|black): my move is \S+$", out, re.M)
+        self.assertIn(moves, (["white"], ["white", "black"]), out)
+        # The last move and its board, and no prompt, as in every move of a demo; then "bye".
+        self.assertRegex(out, r"my move is \S+\n\n(.*\n){19}\nbye\n$")
+
+    def test_a_person_who_leaves_while_the_engine_ponders(self):
+        s = Live(["-T", "-a"])
+        try:
+            s.send("ponder", "sd 3", "e4")
+            s.wait_for(r"my move is .*\n(.*\n)+10:00 white> $")
+            time.sleep(0.3)
+            used = s.cpu_seconds()
+            time.sleep(0.5)
+            self.assertGreater(s.cpu_seconds() - used, 0.2)
+            printed = s.text()
+            status, took = s.end_input()
+            self.assertEqual(status, 0)
+            self.assertLess(took, PONDER_END_SECONDS)
+            self.assertEqual(s.text(), printed + "bye\n")
+        finally:
+            s.kill()
+
+
+if __name__ == "__main__":
+    e2elib.main()
