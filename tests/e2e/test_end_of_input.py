@@ -6,52 +6,19 @@ is seen busy on its own before the input closes, and it must be gone within a se
 """
 import os
 import re
-import subprocess
-import threading
 import time
 import unittest
 
 import e2elib
+from test_native import Session
 
 TIMEOUT = 120
 # The figure the front ends must keep: gone within a second of the end of input.
 PONDER_END_SECONDS = 1.0
 
 
-class Live:
-    """The program on two pipes; what it prints is collected as it comes."""
-
-    def __init__(self, args):
-        self.proc = subprocess.Popen([e2elib.ARGS.orrendal] + list(args), stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.chunks = []
-        self.lock = threading.Lock()
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        while True:
-            data = self.proc.stdout.read1(65536)
-            if not data:
-                return
-            with self.lock:
-                self.chunks.append(data)
-
-    def text(self):
-        with self.lock:
-            return b"".join(self.chunks).decode("latin-1")
-
-    def send(self, *lines):
-        self.proc.stdin.write("".join(line + "\n" for line in lines).encode("latin-1"))
-        self.proc.stdin.flush()
-
-    def wait_for(self, pattern, count=1):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            if len(re.findall(pattern, self.text())) >= count:
-                return
-            time.sleep(0.02)
-        raise AssertionError("no %r (x%d) in:\n%s" % (pattern, count, self.text()))
+class Live(Session):
+    """The program on two pipes, as the native sessions drive it, also watched from outside."""
 
     def cpu_seconds(self):
         """User and system time the process has used so far."""
@@ -68,13 +35,19 @@ class Live:
         self.reader.join(TIMEOUT)
         return status, took
 
-    def finish(self):
-        """Sends quit; returns the exit status, what was printed and standard error."""
-        self.send("quit")
-        self.proc.stdin.close()
-        status = self.proc.wait(TIMEOUT)
-        self.reader.join(TIMEOUT)
-        return status, self.text(), self.proc.stderr.read()
+    def ponders_then_ends(self, test):
+        """Checks that the engine works on its own after its move (it ponders without limit, with
+        nobody waiting for it), then closes the input; returns what was printed before, and how
+        long the program took to end."""
+        time.sleep(0.3)
+        used = self.cpu_seconds()
+        time.sleep(0.5)
+        test.assertGreater(self.cpu_seconds() - used, 0.2)
+        printed = self.text()
+        status, took = self.end_input()
+        test.assertEqual(status, 0)
+        test.assertLess(took, PONDER_END_SECONDS)
+        return printed
 
     def kill(self):
         if self.proc.poll() is None:
@@ -91,13 +64,13 @@ def piped(args, lines):
     return status, out.decode("latin-1"), err
 
 
-def live(args, lines, done, count=1):
-    """The same lines in a live session that waits for `count` matches of `done`, then quits."""
+def live(args, lines, done):
+    """The same lines in a live session that waits until its output matches `done`, then quits."""
     s = Live(args)
     try:
         s.send(*lines)
-        s.wait_for(done, count)
-        return s.finish()
+        s.wait_for(done, TIMEOUT)
+        return s.finish(TIMEOUT)
     finally:
         s.kill()
 
@@ -130,15 +103,7 @@ class XBoard(unittest.TestCase):
         try:
             s.send("new", "hard", "sd 3", "e2e4")
             s.wait_for(r"move \S+\n")
-            time.sleep(0.3)
-            # Pondering without limit: the engine works on its own, nobody waiting for it.
-            used = s.cpu_seconds()
-            time.sleep(0.5)
-            self.assertGreater(s.cpu_seconds() - used, 0.2)
-            printed = s.text()
-            status, took = s.end_input()
-            self.assertEqual(status, 0)
-            self.assertLess(took, PONDER_END_SECONDS)
+            printed = s.ponders_then_ends(self)
             # Nothing follows the move: pondering prints nothing, and neither does the end.
             self.assertEqual(s.text(), printed)
             self.assertRegex(printed, r"\nmove [a-h][1-8][a-h][1-8]\n$")
@@ -178,14 +143,7 @@ class NativeText(unittest.TestCase):
         try:
             s.send("ponder", "sd 3", "e4")
             s.wait_for(r"my move is .*\n(.*\n)+10:00 white> $")
-            time.sleep(0.3)
-            used = s.cpu_seconds()
-            time.sleep(0.5)
-            self.assertGreater(s.cpu_seconds() - used, 0.2)
-            printed = s.text()
-            status, took = s.end_input()
-            self.assertEqual(status, 0)
-            self.assertLess(took, PONDER_END_SECONDS)
+            printed = s.ponders_then_ends(self)
             self.assertEqual(s.text(), printed + "bye\n")
         finally:
             s.kill()
