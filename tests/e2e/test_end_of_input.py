@@ -75,28 +75,34 @@ def live(args, lines, done):
         s.kill()
 
 
-# The user search's report line carries its time and speed, the only figures that vary.
-TIMING = re.compile(r"\d+\.\d\d( +[\d,]+ +\d+ +)\([\d,]+/s\)")
+# The user search's report line carries its time and speed (padded to a column), the only
+# figures that vary; the native sessions turn the clocks off in their prompts.
+TIMING = re.compile(r"\d+\.\d\d( +[\d,]+ +\d+) +\([\d,]+/s\)")
+NO_CLOCK = ["showtime"]
 
 
 def untimed(text):
-    return TIMING.sub(r"T\1(R/s)", text)
+    return TIMING.sub(r"T\1 (R/s)", text)
 
 
 class XBoard(unittest.TestCase):
     def same_as_live(self, lines, done):
-        status, out, err = piped([], lines)
+        # The engine ponders from its start unless told not to, and what it leaves in the table
+        # depends on timing; without it the search and its move are the same in both sessions.
+        status, out, err = piped(["-p"], lines)
         self.assertEqual((status, err), (0, b""))
-        self.assertEqual((status, out, err), live([], lines, done))
+        self.assertEqual((status, out, err), live(["-p"], lines, done))
+        # Pondering on: the move still comes before the end.
+        self.assertRegex(piped([], lines)[1], r"^move [a-h][1-8][a-h][1-8]\n$")
         return out
 
     def test_a_script_without_quit_still_gets_its_move(self):
         out = self.same_as_live(["new", "nopost", "sd 4", "go"], r"move \S+\n")
-        self.assertRegex(out, r"^move [a-h][1-8][a-h][1-8]\n$")
+        self.assertRegex(out, r"^! disabled pondering\nmove [a-h][1-8][a-h][1-8]\n$")
 
     def test_the_reply_to_the_last_move_comes_before_the_end(self):
         out = self.same_as_live(["new", "nopost", "sd 4", "e2e4"], r"move \S+\n")
-        self.assertRegex(out, r"^move [a-h][1-8][a-h][1-8]\n$")
+        self.assertRegex(out, r"^! disabled pondering\nmove [a-h][1-8][a-h][1-8]\n$")
 
     def test_a_gui_that_goes_away_while_the_engine_ponders(self):
         s = Live([])
@@ -113,20 +119,20 @@ class XBoard(unittest.TestCase):
 
 class NativeText(unittest.TestCase):
     def test_a_script_without_quit_gets_the_move_and_the_farewell(self):
-        lines = ["sd 4", "e4"]
+        lines = NO_CLOCK + ["sd 4", "e4"]
         status, out, err = piped(["-T", "-a"], lines)
         self.assertEqual((status, err), (0, b""))
         # The engine's move and the board, the prompt, then "bye" as after quit.
-        self.assertEqual((status, out, err), live(["-T", "-a"], lines, r"my move is .*\n(.*\n)+10:00 white> $"))
-        self.assertRegex(out, r"my move is \S+\n\n(.*\n){19}\n10:00 white> bye\n$")
+        self.assertEqual((status, out, err), live(["-T", "-a"], lines, r"my move is .*\n(.*\n)+white> $"))
+        self.assertRegex(out, r"my move is \S+\n\n(.*\n){19}\nwhite> bye\n$")
 
     def test_a_user_search_ends_with_its_report(self):
-        lines = ["force", "sd 4", "search"]
+        lines = NO_CLOCK + ["force", "sd 4", "search"]
         status, out, err = piped(["-T", "-a"], lines)
         self.assertEqual((status, err), (0, b""))
-        s_status, s_out, s_err = live(["-T", "-a"], lines, r"1\. \S+ \S+ 2\. \S+ \S+\n\n10:00 white> $")
+        s_status, s_out, s_err = live(["-T", "-a"], lines, r"1\. \S+ \S+ 2\. \S+ \S+\n\nwhite> $")
         self.assertEqual((status, untimed(out), err), (s_status, untimed(s_out), s_err))
-        self.assertRegex(out, r"\n 4 >>> .*\n1\. \S+ \S+ 2\. \S+ \S+\n\n10:00 white> bye\n$")
+        self.assertRegex(out, r"\n 4 >>> .*\n1\. \S+ \S+ 2\. \S+ \S+\n\nwhite> bye\n$")
 
     def test_a_demo_ends_with_the_move_it_was_searching(self):
         status, out, err = piped(["-T", "-a"], ["sd 4", "demo"])
@@ -142,7 +148,7 @@ class NativeText(unittest.TestCase):
         s = Live(["-T", "-a"])
         try:
             s.send("ponder", "sd 3", "e4")
-            s.wait_for(r"my move is .*\n(.*\n)+10:00 white> $")
+            s.wait_for(r"my move is .*\n(.*\n)+\d+:\d\d white> $")
             printed = s.ponders_then_ends(self)
             self.assertEqual(s.text(), printed + "bye\n")
         finally:
