@@ -487,11 +487,13 @@ class DebianPackages(Installed):
         orrendal, bench = packaged["orrendal"], packaged["orrendal-bench"]
         status, out, err = call(emulated + [orrendal, "-h"])
         self.assertEqual((status, out.encode(), err), (0, help_screen(), ""))
-        # A move for a script piped in; the end of input ends the program.
-        status, out, err = call(emulated + [orrendal], stdin=b"new\nnopost\nsd 3\ngo\n")
+        # A move for a script piped in (the same as on this processor, without the pondering that
+        # would leave the table as timing has it); the end of input ends the program.
+        script = b"new\nnopost\nsd 3\ngo\n"
+        status, out, err = call(emulated + [orrendal, "-p"], stdin=script)
         self.assertEqual((status, err), (0, ""))
-        self.assertEqual(out, call([orrendal], stdin=b"new\nnopost\nsd 3\ngo\n")[1])
-        self.assertRegex(out, r"^move [a-h][1-8][a-h][1-8]\n$")
+        self.assertEqual(out, call([orrendal, "-p"], stdin=script)[1])
+        self.assertRegex(out, r"^! disabled pondering\nmove [a-h][1-8][a-h][1-8]\n$")
         if "orrendal-uci" in engines():
             status, out, err = call(emulated + [packaged["orrendal-uci"]], stdin=b"uci\nisready\nquit\n")
             self.assertEqual(status, 0, err)
