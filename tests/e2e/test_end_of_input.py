@@ -39,10 +39,13 @@ class Live(Session):
         """Checks that the engine works on its own after its move (it ponders without limit, with
         nobody waiting for it), then closes the input; returns what was printed before, and how
         long the program took to end."""
-        time.sleep(0.3)
+        # A whole CPU second spent with nothing left to do but ponder; on a loaded machine that
+        # takes longer to come, so the wait is generous.
         used = self.cpu_seconds()
-        time.sleep(0.5)
-        test.assertGreater(self.cpu_seconds() - used, 0.2)
+        deadline = time.monotonic() + TIMEOUT
+        while self.cpu_seconds() - used < 1.0 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        test.assertGreaterEqual(self.cpu_seconds() - used, 1.0)
         printed = self.text()
         status, took = self.end_input()
         test.assertEqual(status, 0)
