@@ -19,7 +19,8 @@ def tmux(*args):
 @unittest.skipIf(shutil.which("tmux") is None, "tmux is not installed (scripts/deps.sh full)")
 class Terminal(unittest.TestCase):
     def setUp(self):
-        self.name = "orrendal-e2e-%d" % os.getpid()
+        # A name of its own for each test: the server of the one before may still be going away.
+        self.name = "orrendal-e2e-%d-%s" % (os.getpid(), self._testMethodName[5:20])
         # A private server socket, so the test neither sees nor disturbs anyone's sessions.
         self.socket = ["-L", self.name]
         tmux(*self.socket, "-f", "/dev/null", "new-session", "-d", "-s", self.name, "-x", "100",
