@@ -4,8 +4,9 @@
 # from those profiles. It compiles with clang where clang++ and llvm-profdata are installed
 # (scripts/deps.sh fast), since clang's code searches faster here, and with the default compiler
 # otherwise; PGO_CXX=name picks the compiler. Skips both stages when the sources and the compiler
-# are those of the last build. Prints the folder's name last on standard output; what it is doing
-# goes to standard error. JOBS=n sets the build's parallelism.
+# are those of the last build. The programs run on every machine of the architecture unless
+# NATIVE=1 builds them for this machine's instruction set. Prints the folder's name last on
+# standard output; what it is doing goes to standard error. JOBS=n sets the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-pgo}
@@ -19,7 +20,10 @@ cxx_path=$(command -v "$cxx")
 clang=0
 "$cxx_path" --version 2>/dev/null | head -1 | grep -q clang && clang=1
 
-sources=$( (find CMakeLists.txt src tools -type f -print0 | sort -z | xargs -0 sha1sum; echo "$cxx_path") | sha1sum | cut -d' ' -f1)
+native=OFF
+[ "${NATIVE:-0}" = 1 ] && native=ON
+
+sources=$( (find CMakeLists.txt src tools -type f -print0 | sort -z | xargs -0 sha1sum; echo "$cxx_path native=$native") | sha1sum | cut -d' ' -f1)
 if [ -x "$dir/orrendal" ] && [ -x "$dir/orrendal-uci" ] && [ -x "$dir/orrendal-bench" ] && [ "$(cat "$dir/pgo-sources" 2>/dev/null)" = "$sources" ]; then
   echo "$dir"
   exit 0
@@ -34,7 +38,7 @@ fi
 find "$dir" \( -name '*.gcda' -o -name '*.profraw' -o -name '*.profdata' \) -delete 2>/dev/null || true
 echo "building $dir (Release, profile-guided with $cxx: an instrumented build, its training, the final build; a few minutes the first time)" >&2
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER="$cxx_path" -DCMAKE_BUILD_TYPE=Release -DORRENDAL_BUILD_TESTS=OFF \
-  -DORRENDAL_PGO=generate >/dev/null
+  -DORRENDAL_NATIVE="$native" -DORRENDAL_PGO=generate >/dev/null
 cmake --build "$dir" --target orrendal orrendal-uci orrendal-bench -j"$jobs" >&2
 echo "training the build on the search bench and perft" >&2
 # The training: the search in every phase of the game, the counted and the full perft. clang's

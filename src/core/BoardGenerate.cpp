@@ -272,7 +272,7 @@ uint64_t pinnedMen(const Board& b) {
 // and the legal generator's rules, each set of destinations counted at once. Pinned men keep only
 // the destinations on their pin line; castling and en passant, rare, go through the make operation.
 template <int S>
-int countLegal(Board& b) {
+[[gnu::always_inline]] inline int countLegal(Board& b) {
     using O = Own<S>;
     const int k = O::kingSq(b);
     const uint64_t own = O::men(b);
@@ -346,6 +346,24 @@ int countLegal(Board& b) {
     return n;
 }
 
+// Inlined into each form below, so that each counts with its own instructions.
+[[gnu::always_inline]] inline int countLegalForSide(Board& b) {
+    return b.state->side == WHITE ? countLegal<WHITE>(b) : countLegal<BLACK>(b);
+}
+
+// Counting is all population counts, which most amd64 processors do in one instruction and the
+// others in a dozen. A build for all of them (without -mpopcnt) also carries a form that counts
+// with the instruction, and takes it where the processor has one.
+#if defined(__x86_64__) && !defined(__POPCNT__)
+#define ORRENDAL_POPCOUNT_AT_RUN_TIME 1
+[[gnu::target("popcnt")]] int countLegalHardwarePopcount(Board& b) { return countLegalForSide(b); }
+
+const bool HAS_POPCOUNT = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+
 }  // namespace
 
 int Board::countLegalMoves() {
@@ -353,7 +371,10 @@ int Board::countLegalMoves() {
         int32_t list[Moves::MAX_MOVES];
         return generateLegalMoves(list, 0);
     }
-    return state->side == WHITE ? countLegal<WHITE>(*this) : countLegal<BLACK>(*this);
+#ifdef ORRENDAL_POPCOUNT_AT_RUN_TIME
+    if (HAS_POPCOUNT) return countLegalHardwarePopcount(*this);
+#endif
+    return countLegalForSide(*this);
 }
 
 int Board::generateCaptures(int32_t* list, int start) const {

@@ -55,6 +55,10 @@ public:
     void close();
 
     void registerUI(UserInterface* ui);
+    // Lets the work under way run to its end: the search for the engine's move or the user's
+    // search, and the move the engine then plays, with all it tells the front ends. Pondering is
+    // turned off first, so that nothing follows them. For a front end whose input has ended.
+    void finishWork();
 
     // Game setup.
     void newGame();
@@ -148,6 +152,7 @@ private:
     // played; with forget, the ending search's move and such a pending move are dropped.
     void stop(bool forget);
     void waitUntilIdle();
+    bool workUnderWay();
     void beginStop();
     void endStop();
 

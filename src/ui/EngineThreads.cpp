@@ -1,3 +1,4 @@
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -71,6 +72,22 @@ void Engine::stop(bool forget) {
         endStop();
     }
     if (forget) --forgetAboutMove;
+}
+
+bool Engine::workUnderWay() {
+    // A move worker exists before its search's state goes back to idle, and it is done only
+    // once its notifications are out.
+    if (state == THINKING || state == SEARCHING || movesInFlight > 0) return true;
+    std::lock_guard lock(moveWorkersMutex);
+    for (const MoveWorker& worker : moveWorkers)
+        if (!*worker.done) return true;
+    return false;
+}
+
+void Engine::finishWork() {
+    setPonder(false);
+    // Not a yield: the search that is being waited for needs the processor.
+    while (workUnderWay()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target, int64_t max) {

@@ -105,6 +105,8 @@ void NativeTextUI::notifyEngineMove(const std::string& san, const std::string&) 
             return;
         }
     }
+    // With the input gone the demo ends with the move that was being searched.
+    if (inputHasEnded()) return;
     // Cleared before the next search starts, so that every demo move is searched from an empty
     // table; a clear asked for while the finished search winds down waits for its end.
     engine.clearTable();

@@ -50,6 +50,15 @@ void TextInterface::run() {
             goOn = processCommand(*line);
         }
         if (!goOn) break;
+        if (input.ended()) {
+            // Nobody is left to type or to read (a GUI that died, a script piped in, Ctrl-D): the
+            // move or search asked for still comes, then the front end quits instead of pondering
+            // for nobody. A last line without its terminator is not a command.
+            inputEnded = true;
+            engine.finishWork();
+            processCommand("quit");
+            break;
+        }
     }
     // Quitting while the engine thinks: its search is taken down first, so that no report of it
     // can follow the goodbye.

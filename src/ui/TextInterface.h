@@ -1,6 +1,7 @@
 // Common base of the console front ends: the input thread that cuts standard input into lines.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -24,8 +25,9 @@ public:
     // Launches the input thread, named "TextInterface"; false when the system refuses it, and
     // the front end then has nothing that reads its input.
     bool start();
-    // Waits for the input thread, which ends after the quit command and its outro; the program
-    // then shuts down in order and exits with status 0.
+    // Waits for the input thread, which ends after the quit command and its outro, or after the
+    // end of input, which counts as a quit once what it asked for is done; the program then
+    // shuts down in order and exits with status 0.
     void join();
 
     // One command line, exactly as read; false ends the front end (the quit command).
@@ -35,6 +37,9 @@ public:
     virtual void outro() = 0;
 
 protected:
+    // Whether standard input has ended: the front end then finishes what it was asked and quits.
+    bool inputHasEnded() const { return inputEnded.load(); }
+
     Engine& engine;
     Output& out;
 
@@ -42,6 +47,7 @@ private:
     void run();
 
     InputLines input;
+    std::atomic<bool> inputEnded{false};
     std::thread thread;
 };
 

@@ -19,7 +19,8 @@ def tmux(*args):
 @unittest.skipIf(shutil.which("tmux") is None, "tmux is not installed (scripts/deps.sh full)")
 class Terminal(unittest.TestCase):
     def setUp(self):
-        self.name = "orrendal-e2e-%d" % os.getpid()
+        # A name of its own for each test: the server of the one before may still be going away.
+        self.name = "orrendal-e2e-%d-%s" % (os.getpid(), self._testMethodName[5:20])
         # A private server socket, so the test neither sees nor disturbs anyone's sessions.
         self.socket = ["-L", self.name]
         tmux(*self.socket, "-f", "/dev/null", "new-session", "-d", "-s", self.name, "-x", "100",
@@ -71,6 +72,15 @@ class Terminal(unittest.TestCase):
         self.assertIn("white> quit\nbye\nexit status 0\n", end)
         # Sanitizer builds report on standard error, which shares the terminal.
         self.assertNotIn("Sanitizer", end)
+
+    def test_ctrl_d_at_the_prompt_ends_the_program_as_quit_does(self):
+        self.wait_for(r"10:00 white>")
+        self.type_line("sd 3")
+        self.wait_for(r"maximum depth set to 3")
+        # The terminal turns Ctrl-D on an empty line into the end of input; it echoes nothing.
+        tmux(*self.socket, "send-keys", "-t", self.name, "C-d")
+        end = self.wait_for(r"exit status \d+", timeout=20)
+        self.assertIn("maximum depth set to 3\n\n10:00 white> bye\nexit status 0\n", end)
 
 
 if __name__ == "__main__":

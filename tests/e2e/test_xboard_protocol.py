@@ -158,14 +158,12 @@ class ShortLimits(unittest.TestCase):
 
 
 class InputEnds(unittest.TestCase):
-    def test_closed_input_keeps_the_program_running_and_drops_the_unterminated_line(self):
+    def test_closed_input_ends_the_program_as_quit_and_drops_the_unterminated_line(self):
         s = Session()
         try:
             s.send_raw(b"ping 1\nping 2")
             s.close_input()
-            s.expect("pong 1")
-            s.settle(1.5)
-            self.assertTrue(s.alive())
+            self.assertEqual(s.wait(), 0)
             self.assertEqual(s.output(), "pong 1\n")
         finally:
             s.kill()

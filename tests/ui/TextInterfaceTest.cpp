@@ -41,7 +41,9 @@ public:
     void notifyNotYourTurn(const std::string&) override {}
     void notifyIllegalMove(const std::string&, const std::string&) override {}
     void notifyFinishedUserSearch() override {}
-    void notifyEngineMove(const std::string&, const std::string&) override {}
+    void notifyEngineMove(const std::string&, const std::string& coordinate) override {
+        record("<move " + coordinate + ">");
+    }
     void notifyCannotMoveGameOver(const std::string&) override {}
     void notifyAllocatedTime(int32_t, int32_t) override {}
     void notifyAcceptedUserMove() override {}
@@ -179,24 +181,34 @@ TEST_F(TextInterfaceTest, ALineIsHandledAsSoonAsItArrives) {
     EXPECT_LT(delays[delays.size() / 2], std::chrono::milliseconds(20));
 }
 
-TEST_F(TextInterfaceTest, EndOfInputIsNoInputAndTheThreadKeepsPolling) {
+TEST_F(TextInterfaceTest, EndOfInputIsAQuitAfterTheLastWholeLine) {
     send("a\nunterminated");
     close(fds[1]);
     fds[1] = -1;
     ui->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a"}));
-
-    // A fresh pipe in place of the closed one: the thread, still polling, reads on from it.
-    int fresh[2];
-    ASSERT_EQ(pipe(fresh), 0);
-    ASSERT_GE(dup2(fresh[0], fds[0]), 0);
-    close(fresh[0]);
-    fds[1] = fresh[1];
-    send("\nquit\n");
     ui->join();
-    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "unterminated", "quit",
-                                                      "<outro>"}));
+    EXPECT_EQ(ui->events(), (std::vector<std::string>{"<intro>", "a", "quit", "<outro>"}));
+}
+
+TEST_F(TextInterfaceTest, EndOfInputWaitsForTheEnginesMoveAndLeavesNoPondering) {
+    engine->setTimeControl(std::make_shared<NoTimeControl>());
+    engine->setPost(false);
+    engine->setMaxDepth(5);
+    engine->setPonder(true);
+    ui->start();
+    ASSERT_TRUE(ui->waitForEvents(1));
+    ASSERT_TRUE(engine->go());
+    close(fds[1]);
+    fds[1] = -1;
+    ui->join();
+    // The move the engine was thinking about comes before the quit; then nothing runs any more.
+    const std::vector<std::string> events = ui->events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0], "<intro>");
+    EXPECT_TRUE(events[1].starts_with("<move ")) << events[1];
+    EXPECT_EQ(events[2], "quit");
+    EXPECT_EQ(events[3], "<outro>");
+    EXPECT_TRUE(engine->isIdle());
 }
 
 TEST_F(TextInterfaceTest, AnInputThreadTheSystemRefusesIsReportedAndNothingWaitsForIt) {
