@@ -80,7 +80,7 @@ def rendered(page):
 
 
 def plugin(command):
-    """An xboard plugin file: the spec's version, the command that starts the engine, its variants."""
+    """An xboard plugin file: the line that names its format, the command that starts the engine, its variants."""
     return "plugin spec 0.0\n%s\nchess\n" % command
 
 
