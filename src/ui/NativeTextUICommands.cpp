@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/Moves.h"
+#include "engine/Engine.h"
 #include "game/TimeControl.h"
-#include "ui/Engine.h"
 #include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
 #include "utils/Output.h"

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "engine/Engine.h"
 #include "game/Result.h"
 #include "game/TimeControl.h"
-#include "ui/Engine.h"
 #include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
 #include "utils/Output.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Engine.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
 #include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
 #include "ui/XBoardInterface.h"

@@ -9,11 +9,11 @@
 
 #include "core/Moves.h"
 #include "core/Scores.h"
+#include "engine/Engine.h"
 #include "game/NoTimeControl.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
 #include "search/TimeBudget.h"
-#include "ui/Engine.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
 #include "utils/Version.h"

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
 #include "support/LogTail.h"
 #include "utils/Output.h"
 #include "utils/Text.h"

@@ -13,10 +13,10 @@
 
 #include "core/Board.h"
 #include "core/Moves.h"
+#include "engine/Engine.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
 #include "support/LogTail.h"
 #include "utils/Output.h"
 

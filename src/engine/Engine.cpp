@@ -1,4 +1,4 @@
-#include "ui/Engine.h"
+#include "engine/Engine.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineFixture.h"
 #include "game/Clock.h"
 #include "game/TimeControl.h"
-#include "ui/EngineFixture.h"
 #include "utils/ThreadStarter.h"
 
 namespace orrendal::test {

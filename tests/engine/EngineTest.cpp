@@ -7,7 +7,7 @@
 #include "core/Board.h"
 #include "core/Moves.h"
 #include "core/Position.h"
-#include "ui/EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 namespace orrendal::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "core/Moves.h"
 #include "core/Scores.h"
+#include "engine/Engine.h"
 #include "search/SearchLimits.h"
-#include "ui/Engine.h"
 #include "utils/Millis.h"
 #include "utils/Output.h"
 #include "utils/ThreadStarter.h"

@@ -15,6 +15,7 @@
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "core/Scores.h"
+#include "engine/UserInterface.h"
 #include "game/Game.h"
 #include "game/Result.h"
 #include "game/TimeControl.h"
@@ -24,7 +25,6 @@
 #include "search/SearchResults.h"
 #include "search/Seeker.h"
 #include "search/Table.h"
-#include "ui/UserInterface.h"
 #include "utils/Version.h"
 
 namespace orrendal {
