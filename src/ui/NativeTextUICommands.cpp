@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Board.h"
 #include "core/Moves.h"
 #include "engine/Engine.h"
 #include "game/TimeControl.h"
@@ -243,7 +244,8 @@ bool NativeTextUI::statsCommand(std::string_view) {
 }
 
 bool NativeTextUI::movesCommand(std::string_view) {
-    out.println(engine.getLegalMovesString());
+    Board board = engine.copyBoard();
+    out.println(legalMovesText(board));
     return true;
 }
 

@@ -1,5 +1,8 @@
+#include <cstdint>
 #include <string>
 
+#include "core/Board.h"
+#include "core/Moves.h"
 #include "engine/Engine.h"
 #include "game/Result.h"
 #include "game/TimeControl.h"
@@ -60,6 +63,19 @@ void NativeTextUI::showTimeControl() {
         out.print(cat({colourName(side), "'s clock: ", Text::time(tc->getTimeLeft(side), false)}));
         out.println(cat({" (used ", Text::time(tc->getTimeUsed(side), false), ")"}));
     }
+}
+
+std::string NativeTextUI::legalMovesText(Board& board) {
+    int32_t list[Moves::MAX_MOVES];
+    const int n = board.generateLegalMoves(list, 0);
+    std::string text = cat({"[", std::to_string(n), " moves] "});
+    for (int i = 0; i < n; ++i) {
+        text += Moves::toSan(list[i], board);
+        text += ' ';
+        if (Moves::isCapture(list[i])) text += cat({"{", std::to_string(board.getSeeScore(list[i])), "} "});
+    }
+    text.pop_back();
+    return Text::applyLineBreaks(text, 79);
 }
 
 void NativeTextUI::notifySearchResults(const SearchResults& results) {

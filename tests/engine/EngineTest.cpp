@@ -215,24 +215,6 @@ TEST_F(EngineControllerTest, BadPositionChangesNothing) {
     EXPECT_NE(engine.getGameDesc().find("[FEN \"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1\"]"), std::string::npos);
 }
 
-TEST_F(EngineControllerTest, LegalMovesListTheGeneratorOrderWithExchangeValues) {
-    const std::string start = engine.getLegalMovesString();
-    EXPECT_EQ(start.rfind("[20 moves] ", 0), 0u);
-    EXPECT_EQ(start.find('{'), std::string::npos);
-    int sans = 0;
-    for (char c : start) sans += c == ' ' || c == '\n' ? 1 : 0;
-    EXPECT_EQ(sans, 21);
-
-    engine.setPosition("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
-    const std::string capture = engine.getLegalMovesString();
-    EXPECT_EQ(capture.rfind("[7 moves] exd5 {100} ", 0), 0u) << capture;
-
-    engine.setPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engine.enterForceMode();
-    EXPECT_FALSE(engine.makeUserMove("Ra8"));
-    EXPECT_EQ(engine.getLegalMovesString(), "[0 moves]");
-}
-
 TEST_F(EngineControllerTest, ResultTextsAreWrittenFromTheCurrentBoard) {
     Board b;
     const int32_t e4 = Moves::parse("e4", b);

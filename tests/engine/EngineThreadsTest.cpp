@@ -330,7 +330,7 @@ TEST_F(EngineThreadsTest, StressOfMovesStopsPonderingAndNewGames) {
         default: engine.makeUserMove(userMoves[random() % 10]); break;
         }
         (void)engine.getHint();
-        (void)engine.getLegalMovesString();
+        (void)engine.copyBoard();
         (void)engine.getBoardString();
         if (steps % 16 == 0) std::this_thread::sleep_for(1ms);
     }

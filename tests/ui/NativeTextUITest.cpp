@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Board.h"
 #include "engine/Engine.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
@@ -189,6 +190,30 @@ TEST_F(NativeTextUITest, CommandWordsAndTheirReplies) {
     EXPECT_EQ(engine->getResigns(), 32000);
     EXPECT_TRUE(engine->getStopOnMate());
     EXPECT_EQ(engine->getTableSizeInSlots(), 2048);
+}
+
+TEST_F(NativeTextUITest, LegalMovesListTheGeneratorOrderWithExchangeValues) {
+    const auto legalMoves = [this] {
+        Board board = engine->copyBoard();
+        return NativeTextUI::legalMovesText(board);
+    };
+    const std::string start = legalMoves();
+    EXPECT_EQ(start.rfind("[20 moves] ", 0), 0u);
+    EXPECT_EQ(start.find('{'), std::string::npos);
+    int sans = 0;
+    for (char c : start) sans += c == ' ' || c == '\n' ? 1 : 0;
+    EXPECT_EQ(sans, 21);
+    // The command prints the same text.
+    EXPECT_EQ(run("moves").rfind(start + "\n", 0), 0u);
+
+    engine->setPosition("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
+    const std::string capture = legalMoves();
+    EXPECT_EQ(capture.rfind("[7 moves] exd5 {100} ", 0), 0u) << capture;
+
+    engine->setPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    engine->enterForceMode();
+    EXPECT_FALSE(engine->makeUserMove("Ra8"));
+    EXPECT_EQ(legalMoves(), "[0 moves]");
 }
 
 TEST_F(NativeTextUITest, UndoRemoveAndRedoCountHalfAndFullMoves) {
