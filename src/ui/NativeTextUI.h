@@ -68,7 +68,8 @@ private:
     bool reportToggle(std::string_view label, bool on);
 
     // The rows of the command table: each gets its argument (empty when the line has none) and
-    // says whether the common ending follows.
+    // says whether the common ending follows (quit has none: the front end ends).
+    bool quitCommand(std::string_view);
     bool notInDemoCommand(std::string_view);
     bool emptyLineCommand(std::string_view);
     bool tableStatsCommand(std::string_view);
