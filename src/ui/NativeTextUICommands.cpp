@@ -12,6 +12,7 @@
 #include "core/Moves.h"
 #include "engine/Engine.h"
 #include "game/TimeControl.h"
+#include "ui/CommandMatch.h"
 #include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
 #include "utils/Output.h"
@@ -25,8 +26,7 @@ std::string onOff(bool value) { return value ? "on" : "off"; }
 
 std::string trueFalse(bool value) { return value ? "true" : "false"; }
 
-// A word of the command language must equal the whole line, or only begin it.
-enum Match { EXACT, PREFIX };
+using enum Match;
 
 // One row of the help screen: its place there (the screen keeps an order of its own: the three
 // signs first, then roughly by word), the syntax and what it does.
@@ -193,7 +193,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
         for (const char* word : command.words) {
             if (word == nullptr) break;
             const std::string_view text(word);
-            if (command.match == EXACT ? line != text : !line.starts_with(text)) continue;
+            if (!matches(line, text, command.match)) continue;
             // The line is trimmed, so an argument never ends in a blank: empty means none.
             const size_t start = text.size() + command.gap;
             return (this->*command.run)(line.size() > start ? std::string_view(line).substr(start) : "");
