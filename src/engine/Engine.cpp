@@ -406,7 +406,7 @@ std::string Engine::getGameDesc() const {
 
 std::string Engine::getBoardString() const {
     std::lock_guard lock(gameMutex);
-    return board.getNiceBoardString(atBottom != 0);
+    return board.getNiceBoardString(atBottom == BLACK);
 }
 
 std::string Engine::getTableString() const { return table.toString(); }

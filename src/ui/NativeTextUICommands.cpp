@@ -10,6 +10,7 @@
 
 #include "core/Board.h"
 #include "core/Moves.h"
+#include "core/Pieces.h"
 #include "engine/Engine.h"
 #include "game/TimeControl.h"
 #include "ui/CommandMatch.h"
@@ -619,13 +620,13 @@ void NativeTextUI::setTimeControl(const std::string& text) {
 
 void NativeTextUI::setEngineToPlay(const std::string& side) {
     if (side == "white") {
-        engine.play(0, false);
+        engine.play(WHITE, false);
         out.println("engine plays white");
     } else if (side == "black") {
-        engine.play(1, false);
+        engine.play(BLACK, false);
         out.println("engine plays black");
     } else if (side == "none") {
-        engine.play(-1, false);
+        engine.play(NO_SIDE, false);
         out.println("engine plays neither color");
     } else {
         out.println("invalid side for engine");

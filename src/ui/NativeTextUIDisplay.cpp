@@ -3,6 +3,7 @@
 
 #include "core/Board.h"
 #include "core/Moves.h"
+#include "core/Pieces.h"
 #include "engine/Engine.h"
 #include "game/Result.h"
 #include "game/TimeControl.h"
@@ -16,7 +17,7 @@ namespace orrendal {
 
 namespace {
 
-const char* colourName(int side) { return side == 0 ? "white" : "black"; }
+const char* colourName(int side) { return side == WHITE ? "white" : "black"; }
 
 }  // namespace
 
@@ -45,7 +46,7 @@ void NativeTextUI::prompt() {
     std::string text;
     if (showTime.load()) {
         std::shared_ptr<TimeControl> tc = engine.getTimeControl();
-        int user = plays == -1 ? side : (plays ^ 1);
+        int user = plays == NO_SIDE ? side : (plays ^ 1);
         if (side != plays) {
             text += cat({Text::time(tc->getTimeLeft(user), false), " "});
         } else {
@@ -59,7 +60,7 @@ void NativeTextUI::prompt() {
 void NativeTextUI::showTimeControl() {
     auto tc = engine.getTimeControl();
     out.println(cat({"\n", tc->getName(), " ", tc->toString(), "\n"}));
-    for (int side = 0; side < 2; ++side) {
+    for (int side : {WHITE, BLACK}) {
         out.print(cat({colourName(side), "'s clock: ", Text::time(tc->getTimeLeft(side), false)}));
         out.println(cat({" (used ", Text::time(tc->getTimeUsed(side), false), ")"}));
     }

@@ -263,14 +263,14 @@ TEST_F(NativeTextUITest, TheFirstMatchingWordWinsAndTheSeparatorIsNotExamined) {
 
 TEST_F(NativeTextUITest, EngineSidesAndClearingInForceMode) {
     EXPECT_EQ(run("engine white").substr(0, 18), "engine plays white");
-    EXPECT_EQ(engine->getPlays(), 0);
+    EXPECT_EQ(engine->getPlays(), WHITE);
     // The engine to move, but told not to think: no prompt after the reply.
     EXPECT_EQ(run("force"), "entered force mode\n\n(engine: 10:00) white> ");
     EXPECT_EQ(run("clear").substr(0, 14), "table cleared\n");
     EXPECT_EQ(run("engine none").substr(0, 27), "engine plays neither color\n");
-    EXPECT_EQ(engine->getPlays(), -1);
+    EXPECT_EQ(engine->getPlays(), NO_SIDE);
     run("engine black");
-    EXPECT_EQ(engine->getPlays(), 1);
+    EXPECT_EQ(engine->getPlays(), BLACK);
 }
 
 TEST_F(NativeTextUITest, PostTogglesOrSetsADelay) {
