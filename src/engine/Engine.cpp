@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 
 namespace orrendal {
@@ -430,14 +431,7 @@ Board Engine::copyBoard() const {
     return Board(board);
 }
 
-bool Engine::isLegal(int mv, Board& b) {
-    int32_t list[Moves::MAX_MOVES];
-    const int n = b.generateLegalMoves(list, 0);
-    for (int i = 0; i < n; ++i) {
-        if (list[i] == mv) return true;
-    }
-    return false;
-}
+bool Engine::isLegal(int mv, Board& b) { return LegalMoves(b).contains(mv); }
 
 void Engine::allocateTime(int32_t& target, int32_t& max) const {
     std::lock_guard lock(gameMutex);

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Scores.h"
 #include "engine/Engine.h"
@@ -268,8 +269,8 @@ void Engine::finished() {
             if (lcsr->getPvLength() >= 2) hint = lcsr->getPvMove(1);
         } else {
             Board copy(board);
-            int32_t list[Moves::MAX_MOVES];
-            if (copy.generateLegalMoves(list, 0) > 0) mv = list[0];
+            const LegalMoves legal(copy);
+            if (!legal.empty()) mv = legal[0];
         }
     }
     if (forgetAboutMove > 0 || force || mv == NO_MOVE) return;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Pieces.h"
 #include "engine/Engine.h"
@@ -67,13 +68,12 @@ void NativeTextUI::showTimeControl() {
 }
 
 std::string NativeTextUI::legalMovesText(Board& board) {
-    int32_t list[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(list, 0);
-    std::string text = cat({"[", std::to_string(n), " moves] "});
-    for (int i = 0; i < n; ++i) {
-        text += Moves::toSan(list[i], board);
+    const LegalMoves legal(board);
+    std::string text = cat({"[", std::to_string(legal.size()), " moves] "});
+    for (int32_t move : legal) {
+        text += Moves::toSan(move, board);
         text += ' ';
-        if (Moves::isCapture(list[i])) text += cat({"{", std::to_string(board.getSeeScore(list[i])), "} "});
+        if (Moves::isCapture(move)) text += cat({"{", std::to_string(board.getSeeScore(move)), "} "});
     }
     text.pop_back();
     return Text::applyLineBreaks(text, 79);
