@@ -108,8 +108,7 @@ void XBoardInterface::outro() {}
 struct XBoardInterface::Command {
     const char* word;
     Match match;
-    // False only for quit, which ends the front end.
-    bool (XBoardInterface::*run)(const std::string& line);
+    void (XBoardInterface::*run)(const std::string& line);
 };
 
 const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
@@ -150,72 +149,69 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
 };
 
 bool XBoardInterface::processCommand(const std::string& line) {
-    for (const Command& command : COMMANDS)
-        if (matches(line, command.word, command.match)) return (this->*command.run)(line);
+    for (const Command& command : COMMANDS) {
+        if (matches(line, command.word, command.match)) {
+            (this->*command.run)(line);
+            return !quitting;
+        }
+    }
     move(line);
     return true;
 }
 
-bool XBoardInterface::quitCommand(const std::string&) { return false; }
+void XBoardInterface::quitCommand(const std::string&) { quitting = true; }
 
-bool XBoardInterface::ignore(const std::string&) { return true; }
+void XBoardInterface::ignore(const std::string&) {}
 
-bool XBoardInterface::hintCommand(const std::string&) {
+void XBoardInterface::hintCommand(const std::string&) {
     std::optional<std::string> hint = engine.getHint();
     out.println("hint: " + (hint ? *hint : std::string("xxx")));
-    return true;
 }
 
-bool XBoardInterface::protoverCommand(const std::string&) {
+void XBoardInterface::protoverCommand(const std::string&) {
     for (const std::string& feature : FEATURES) out.println(feature);
-    return true;
 }
 
-bool XBoardInterface::pingCommand(const std::string& line) {
+void XBoardInterface::pingCommand(const std::string& line) {
     std::optional<int32_t> n = readNumber(argument(line, "ping").value_or(""));
     if (n)
         out.println("pong " + std::to_string(*n));
     else
         out.println("Error (invalid number): " + line);
-    return true;
 }
 
-bool XBoardInterface::newCommand(const std::string&) {
+void XBoardInterface::newCommand(const std::string&) {
     engine.newGame();
     // A new game leaves force mode with the engine playing Black, whatever the last game left.
     engine.play(BLACK, false);
-    return true;
 }
 
-bool XBoardInterface::levelCommand(const std::string& line) {
+void XBoardInterface::levelCommand(const std::string& line) {
     std::optional<std::string> args = argument(line, "level");
     std::vector<std::string> pieces = splitAtWhitespace(args.value_or(""));
     std::optional<int32_t> moves = args ? readNumber(pieces[0]) : std::nullopt;
     if (!moves) {
         out.println("Error (invalid format): " + line);
-        return true;
+        return;
     }
     mps = *moves;
     std::optional<int64_t> increment = pieces.size() >= 3 ? readSecondsAsMillis(pieces[2]) : std::nullopt;
     if (!increment) {
         out.println("Error (invalid format): " + line);
-        return true;
+        return;
     }
     incMillis = *increment;
-    return true;
 }
 
-bool XBoardInterface::undoCommand(const std::string&) {
+void XBoardInterface::undoCommand(const std::string&) {
     if (engine.undoPlies(1) != 1) out.println("Error (could not undo move): undo");
-    return true;
 }
 
-bool XBoardInterface::removeCommand(const std::string&) {
+void XBoardInterface::removeCommand(const std::string&) {
     if (engine.undoPlies(2) != 2) out.println("Error (could not undo two moves): remove");
-    return true;
 }
 
-bool XBoardInterface::timeCommand(const std::string& line) {
+void XBoardInterface::timeCommand(const std::string& line) {
     std::optional<int32_t> centis = readNumber(argument(line, "time").value_or(""));
     int64_t t = centis ? int64_t{*centis} * 10 : 0;
     if (!centis || t > INT_MAX32 || t < -INT_MAX32) {
@@ -226,106 +222,68 @@ bool XBoardInterface::timeCommand(const std::string& line) {
     const TimeBudget budget = TimeBudget::plan(t, incMillis, mps);
     engine.setTargetTime(budget.target);
     engine.setMaxTime(budget.max);
-    return true;
 }
 
-bool XBoardInterface::setBoardCommand(const std::string& line) {
+void XBoardInterface::setBoardCommand(const std::string& line) {
     try {
         engine.setPosition(argument(line, "setboard").value_or(""));
     } catch (const std::exception& e) {
         out.println(std::string("tellusererror Illegal Position (") + e.what() + ")");
     }
-    return true;
 }
 
-bool XBoardInterface::nameCommand(const std::string& line) {
+void XBoardInterface::nameCommand(const std::string& line) {
     std::optional<std::string> name = argument(line, "name");
     if (!name) {
         out.println("Error (invalid name): name");
-        return true;
+        return;
     }
     try {
         engine.setUserName(*name);
     } catch (const std::exception&) {
         out.println("Error (invalid name): name");
     }
-    return true;
 }
 
-bool XBoardInterface::hardCommand(const std::string&) {
-    engine.setPonder(true);
-    return true;
-}
+void XBoardInterface::hardCommand(const std::string&) { engine.setPonder(true); }
 
-bool XBoardInterface::easyCommand(const std::string&) {
-    engine.setPonder(false);
-    return true;
-}
+void XBoardInterface::easyCommand(const std::string&) { engine.setPonder(false); }
 
-bool XBoardInterface::moveNowCommand(const std::string&) {
+void XBoardInterface::moveNowCommand(const std::string&) {
     if (!engine.moveNow()) out.println("Error (engine not thinking): ?");
-    return true;
 }
 
-bool XBoardInterface::postCommand(const std::string&) {
-    engine.setPost(true);
-    return true;
-}
+void XBoardInterface::postCommand(const std::string&) { engine.setPost(true); }
 
-bool XBoardInterface::noPostCommand(const std::string&) {
-    engine.setPost(false);
-    return true;
-}
+void XBoardInterface::noPostCommand(const std::string&) { engine.setPost(false); }
 
-bool XBoardInterface::whiteCommand(const std::string&) {
-    engine.play(WHITE, false);
-    return true;
-}
+void XBoardInterface::whiteCommand(const std::string&) { engine.play(WHITE, false); }
 
-bool XBoardInterface::blackCommand(const std::string&) {
-    engine.play(BLACK, false);
-    return true;
-}
+void XBoardInterface::blackCommand(const std::string&) { engine.play(BLACK, false); }
 
-bool XBoardInterface::playOtherCommand(const std::string&) {
-    engine.playOther();
-    return true;
-}
+void XBoardInterface::playOtherCommand(const std::string&) { engine.playOther(); }
 
-bool XBoardInterface::forceCommand(const std::string&) {
-    engine.enterForceMode();
-    return true;
-}
+void XBoardInterface::forceCommand(const std::string&) { engine.enterForceMode(); }
 
-bool XBoardInterface::editCommand(const std::string&) {
-    out.println("Error (not implemented): edit");
-    return true;
-}
+void XBoardInterface::editCommand(const std::string&) { out.println("Error (not implemented): edit"); }
 
-bool XBoardInterface::bookCommand(const std::string&) {
-    out.println("does not have opening book yet");
-    return true;
-}
+void XBoardInterface::bookCommand(const std::string&) { out.println("does not have opening book yet"); }
 
-bool XBoardInterface::analyzeCommand(const std::string&) {
-    out.println("Error (not implemented yet): analyze");
-    return true;
-}
+void XBoardInterface::analyzeCommand(const std::string&) { out.println("Error (not implemented yet): analyze"); }
 
-bool XBoardInterface::depthCommand(const std::string& line) {
+void XBoardInterface::depthCommand(const std::string& line) {
     std::optional<int32_t> depth = readNumber(argument(line, "sd").value_or(""));
     if (depth)
         engine.setMaxDepth(*depth);
     else
         out.println("Error (invalid depth): " + line);
-    return true;
 }
 
-bool XBoardInterface::searchTimeCommand(const std::string& line) {
+void XBoardInterface::searchTimeCommand(const std::string& line) {
     std::optional<int32_t> millis = Text::parseSeconds(argument(line, "st").value_or(""), true);
     if (!millis) {
         out.println("Error (invalid time): " + line);
-        return true;
+        return;
     }
     // Two seconds kept back leave nothing of a short limit, and a maximum of zero or less would
     // be no limit at all: up to st 2 the search stops halfway instead.
@@ -333,18 +291,15 @@ bool XBoardInterface::searchTimeCommand(const std::string& line) {
     if (max <= 0) max = std::max<int64_t>(*millis / 2, 1);
     engine.setTargetTime(static_cast<int>(int64_t{*millis} / 1000 * 400));
     engine.setMaxTime(static_cast<int>(max));
-    return true;
 }
 
-bool XBoardInterface::goCommand(const std::string&) {
+void XBoardInterface::goCommand(const std::string&) {
     if (!engine.go()) out.println("Error (game is over): go");
-    return true;
 }
 
-bool XBoardInterface::computerCommand(const std::string&) {
+void XBoardInterface::computerCommand(const std::string&) {
     // The opponent says it is a program: its player in the record is marked so.
     if (engine.isUsersTurn()) engine.setUserType(Player::COMPUTER);
-    return true;
 }
 
 void XBoardInterface::move(const std::string& line) {

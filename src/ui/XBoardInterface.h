@@ -35,42 +35,42 @@ private:
     struct Command;
     static const Command COMMANDS[];
 
-    // The rows of the command table: each gets the whole line and says whether the front end
-    // goes on, which only quit does not.
-    bool quitCommand(const std::string& line);
-    bool ignore(const std::string& line);
-    bool hintCommand(const std::string& line);
-    bool protoverCommand(const std::string& line);
-    bool pingCommand(const std::string& line);
-    bool newCommand(const std::string& line);
-    bool levelCommand(const std::string& line);
-    bool undoCommand(const std::string& line);
-    bool removeCommand(const std::string& line);
-    bool timeCommand(const std::string& line);
-    bool setBoardCommand(const std::string& line);
-    bool nameCommand(const std::string& line);
-    bool hardCommand(const std::string& line);
-    bool easyCommand(const std::string& line);
-    bool moveNowCommand(const std::string& line);
-    bool postCommand(const std::string& line);
-    bool noPostCommand(const std::string& line);
-    bool whiteCommand(const std::string& line);
-    bool blackCommand(const std::string& line);
-    bool playOtherCommand(const std::string& line);
-    bool forceCommand(const std::string& line);
-    bool editCommand(const std::string& line);
-    bool bookCommand(const std::string& line);
-    bool analyzeCommand(const std::string& line);
-    bool depthCommand(const std::string& line);
-    bool searchTimeCommand(const std::string& line);
-    bool goCommand(const std::string& line);
-    bool computerCommand(const std::string& line);
+    // The rows of the command table, each given the whole line.
+    void quitCommand(const std::string& line);
+    void ignore(const std::string& line);
+    void hintCommand(const std::string& line);
+    void protoverCommand(const std::string& line);
+    void pingCommand(const std::string& line);
+    void newCommand(const std::string& line);
+    void levelCommand(const std::string& line);
+    void undoCommand(const std::string& line);
+    void removeCommand(const std::string& line);
+    void timeCommand(const std::string& line);
+    void setBoardCommand(const std::string& line);
+    void nameCommand(const std::string& line);
+    void hardCommand(const std::string& line);
+    void easyCommand(const std::string& line);
+    void moveNowCommand(const std::string& line);
+    void postCommand(const std::string& line);
+    void noPostCommand(const std::string& line);
+    void whiteCommand(const std::string& line);
+    void blackCommand(const std::string& line);
+    void playOtherCommand(const std::string& line);
+    void forceCommand(const std::string& line);
+    void editCommand(const std::string& line);
+    void bookCommand(const std::string& line);
+    void analyzeCommand(const std::string& line);
+    void depthCommand(const std::string& line);
+    void searchTimeCommand(const std::string& line);
+    void goCommand(const std::string& line);
+    void computerCommand(const std::string& line);
     // A line that no command takes: a move, if it looks like one.
     void move(const std::string& line);
 
     // Only the input thread touches these.
     int mps = 40;
     int64_t incMillis = 0;
+    bool quitting = false;
 };
 
 }  // namespace orrendal
