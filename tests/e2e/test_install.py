@@ -271,7 +271,8 @@ class Installed(unittest.TestCase):
         self.assertEqual((status, err), (0, ""), page)
         self.assertRegex(text, r"NAME\n +%s +- " % re.escape(program), page)
         # The footer carries the version the build was made with.
-        self.assertRegex(text, r"\nOrrendal %s +[^\n]+ +%s\(6\)\n*$" % (re.escape(VERSION), re.escape(program.upper())), page)
+        footer = r"\nOrrendal %s +[^\n]+ +%s\(6\)\n*$" % (re.escape(VERSION), re.escape(program.upper()))
+        self.assertRegex(text, footer, page)
         if program == "orrendal":
             # Every option of the help screen has its own entry under OPTIONS.
             options = re.findall(rb"^    (-\w)", help_screen(), re.M)

@@ -53,10 +53,11 @@ class SearchBench(unittest.TestCase):
         self.assertEqual((status, err), (0, b""))
         total = BENCH_LINE.match(out.splitlines()[-1])
         self.assertIsNotNone(total, out)
-        self.assertEqual(int(total.group(1)), nodes,
-                         "the search's node signature at depth %d changed from %d to %s: a change of it is "
+        found = int(total.group(1))
+        self.assertEqual(found, nodes,
+                         "the search's node signature at depth %d changed from %d to %d: a change of it is "
                          "a change of the engine's play; where that is meant, the new total goes into "
-                         "tests/data/bench-signature.txt and the commit says so" % (depth, nodes, total.group(1).decode()))
+                         "tests/data/bench-signature.txt and the commit says so" % (depth, nodes, found))
 
     def test_threads(self):
         # One thread is the plain search, node for node; several share the work and say so.
