@@ -16,10 +16,11 @@
 #include <memory>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
-#include "search/SearchObserver.h"
 #include "search/SearchLimits.h"
+#include "search/SearchObserver.h"
 #include "search/Seeker.h"
 #include "search/Table.h"
 
@@ -87,16 +88,15 @@ void pseudoLegalMoves(benchmark::State& state, int index) {
 // One iteration makes and unmakes every legal move of the position once.
 void doUndoMove(benchmark::State& state, int index) {
     Board board = boardAt(index);
-    int32_t list[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(list, 0);
+    const LegalMoves legal(board);
     for (auto _ : state) {
-        for (int i = 0; i < n; ++i) {
-            board.doMove(list[i]);
+        for (int32_t move : legal) {
+            board.doMove(move);
             board.undoMove();
         }
         benchmark::DoNotOptimize(board.state);
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * legal.size());
 }
 
 void nullMove(benchmark::State& state, int index) {
@@ -111,14 +111,13 @@ void nullMove(benchmark::State& state, int index) {
 // Quiet moves count as well: the searcher asks whether a man stepping to a square is lost there.
 void seeScore(benchmark::State& state, int index) {
     Board board = boardAt(index);
-    int32_t list[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(list, 0);
+    const LegalMoves legal(board);
     for (auto _ : state) {
         int sum = 0;
-        for (int i = 0; i < n; ++i) sum += board.getSeeScore(list[i]);
+        for (int32_t move : legal) sum += board.getSeeScore(move);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * legal.size());
 }
 
 void readFen(benchmark::State& state, int index) {
@@ -134,20 +133,18 @@ void readFen(benchmark::State& state, int index) {
 // One iteration writes every legal move of the position once.
 void writeSan(benchmark::State& state, int index) {
     Board board = boardAt(index);
-    int32_t list[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(list, 0);
+    const LegalMoves legal(board);
     for (auto _ : state) {
-        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(Moves::toSan(list[i], board));
+        for (int32_t move : legal) benchmark::DoNotOptimize(Moves::toSan(move, board));
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * legal.size());
 }
 
 // Keys spread over the whole table, so that most probes miss the cache as they do in a search.
 void tableStoreProbe(benchmark::State& state) {
     Table table(PROBE_TABLE_SLOTS);
     Board board;
-    int32_t list[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(list, 0);
+    const LegalMoves legal(board);
     std::vector<uint64_t> keys(PROBE_KEYS);
     uint64_t x = 0x9E3779B97F4A7C15ULL;
     for (uint64_t& key : keys) {
@@ -159,7 +156,7 @@ void tableStoreProbe(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const uint64_t key = keys[i];
-        table.store(key, int(i & 7) + 1, int(i & 255) - 128, Table::EXACT, list[i % n], 0);
+        table.store(key, int(i & 7) + 1, int(i & 255) - 128, Table::EXACT, legal[int(i % legal.size())], 0);
         benchmark::DoNotOptimize(table.lookupScore(keys[(i + PROBE_KEYS / 2) % PROBE_KEYS], 4, -100, 100, 0));
         benchmark::DoNotOptimize(table.lookupMove(key));
         i = (i + 1) % PROBE_KEYS;

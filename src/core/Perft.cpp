@@ -1,6 +1,7 @@
 #include "core/Perft.h"
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 
 namespace orrendal {
 
@@ -46,13 +47,12 @@ int64_t Perft::countFull(Board& board, int depth, int ply) {
 std::vector<std::pair<int32_t, int64_t>> Perft::divide(Board& board, int depth, bool full) {
     if (depth > MAX_DEPTH - 1) depth = MAX_DEPTH - 1;
     board.reserveStates(depth + 1);
-    int32_t root[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(root, 0);
+    const LegalMoves root(board);
     std::vector<std::pair<int32_t, int64_t>> counts;
-    counts.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        board.doMove(root[i]);
-        counts.emplace_back(root[i], count(board, depth - 1, 1, full));
+    counts.reserve(root.size());
+    for (int32_t move : root) {
+        board.doMove(move);
+        counts.emplace_back(move, count(board, depth - 1, 1, full));
         board.undoMove();
     }
     return counts;

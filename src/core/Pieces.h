@@ -7,6 +7,8 @@ namespace orrendal {
 
 inline constexpr int WHITE = 0;
 inline constexpr int BLACK = 1;
+// Neither side: the colour of an engine that plays none, or of a clock when none runs.
+inline constexpr int NO_SIDE = -1;
 
 class Pieces {
 public:

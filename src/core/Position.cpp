@@ -141,12 +141,148 @@ int castlingRightsOf(const std::string& token, const Position& p) {
     return cr;
 }
 
+// The words with one space between each two.
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
+// The placement field, rank 8 first: a rank or ranks left short stay empty, but every square
+// named must lie on the board, and each side needs its one king.
+void readPlacement(const std::string& field, Position& p) {
+    int rank = 8, file = 0, whiteKings = 0, blackKings = 0;
+    for (char c : field) {
+        if (c >= '0' && c <= '9') {
+            if (file + (c - '0') > 8) throw std::invalid_argument("rank " + std::to_string(rank) + " too long");
+            file += c - '0';
+        } else if (c == '/') {
+            if (rank == 1) throw std::invalid_argument("too many ranks");
+            --rank;
+            file = 0;
+        } else {
+            if (file + 1 > 8) throw std::invalid_argument("rank " + std::to_string(rank) + " too long");
+            const int code = Pieces::parse(c);
+            p.piece[std::size_t((rank - 1) * 8 + file)] = int8_t(code);
+            ++file;
+            if (code == Pieces::WHITE_KING) ++whiteKings;
+            if (code == Pieces::BLACK_KING) ++blackKings;
+        }
+    }
+    if (whiteKings == 0) throw std::invalid_argument("white king missing");
+    if (blackKings == 0) throw std::invalid_argument("black king missing");
+    if (whiteKings > 1) throw std::invalid_argument("too many white kings");
+    if (blackKings > 1) throw std::invalid_argument("too many black kings");
+}
+
+int sideOf(const std::string& field) {
+    if (field == "w") return WHITE;
+    if (field == "b") return BLACK;
+    throw std::invalid_argument("invalid side to move '" + field + "'");
+}
+
+// The en-passant field: a square behind a pawn of the side that has just moved, on the rank its
+// double step passed over.
+int enPassantOf(const std::string& field, const Position& p) {
+    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
+    const int ep = Squares::parse(field, 0);
+    if (ep == NO_SQUARE) return ep;
+    if (Squares::rank(ep) == 2 && p.side == BLACK) {
+        if (at(ep + 8) != Pieces::WHITE_PAWN) throw std::invalid_argument("e.p. pawn missing");
+    } else if (Squares::rank(ep) == 5 && p.side == WHITE) {
+        if (at(ep - 8) != Pieces::BLACK_PAWN) throw std::invalid_argument("e.p. pawn missing");
+    } else {
+        throw std::invalid_argument("invalid e.p. square");
+    }
+    // The capture lands on the square: a man standing there would be overwritten by it.
+    if (at(ep) != Pieces::EMPTY) throw std::invalid_argument("invalid e.p. square");
+    return ep;
+}
+
+// The half-move clock and the move number, fields 5 and 6 of a FEN. A field that is no number is
+// no error: the operations begin there, as an EPD line's do at its fifth field. Returns the index
+// of the first operation.
+std::size_t readCounters(const std::vector<std::string>& tokens, Position& p) {
+    if (!clockOf(tokens[4], p.idle)) return 4;
+    int64_t moveNumber;
+    int ply;
+    if (tokens.size() > 5 && parseLong(tokens[5], moveNumber) && plyOf(p.side, moveNumber, ply)) {
+        p.ply = ply;
+        return 6;
+    }
+    return 5;
+}
+
+// An operation whose operand is one number; false when op is none of them.
+bool readNumberOperation(const std::string& op, const std::string& operand, Position& p) {
+    if (op == "acd") {
+        p.depth = intOperand(operand, "invalid depth");
+        p.opcodes |= Position::ACD;
+    } else if (op == "acs") {
+        const std::optional<int64_t> millis = Text::parseLongSeconds(operand, true);
+        if (!millis) throw std::invalid_argument("invalid time");
+        p.time = *millis;
+        p.opcodes |= Position::ACS;
+    } else if (op == "acn") {
+        if (!parseLong(operand, p.nodes)) throw std::invalid_argument("invalid node count");
+        p.opcodes |= Position::ACN;
+    } else if (op == "ce") {
+        p.score = scoreFromEpd(intOperand(operand, "invalid score"));
+        p.opcodes |= Position::CE;
+    } else if (op == "dm") {
+        p.mateCount = intOperand(operand, "invalid mate count");
+        p.opcodes |= Position::DM;
+    } else if (op == "fmvn") {
+        int64_t moveNumber;
+        if (!parseLong(operand, moveNumber) || !plyOf(p.side, moveNumber, p.ply))
+            throw std::invalid_argument("invalid full move number");
+    } else if (op == "hmvc") {
+        if (!clockOf(operand, p.idle)) throw std::invalid_argument("invalid half move clock");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The tokens from `begin` up to the next ";" go to `operands`; returns the index after the ";".
+std::size_t takeOperands(const std::vector<std::string>& tokens, std::size_t begin,
+                         std::vector<std::string>& operands) {
+    std::size_t i = begin;
+    for (; i < tokens.size() && tokens[i] != ";"; ++i) operands.push_back(tokens[i]);
+    return i + 1;
+}
+
+// The EPD operations from token i on. A number operation takes exactly one operand, so the ";"
+// after it is met as an opcode of its own and skipped; an opcode that is the last token has no
+// operand and is passed over.
+void readOperations(const std::vector<std::string>& tokens, std::size_t i, Position& p) {
+    while (i + 1 < tokens.size()) {
+        const std::string& op = tokens[i];
+        if (readNumberOperation(op, tokens[i + 1], p)) {
+            i += 2;
+        } else if (op == "bm" || op == "am" || op == "pv") {
+            std::vector<std::string>& moves = op == "bm" ? p.bestMoves : op == "am" ? p.avoidMoves : p.pv;
+            p.opcodes |= op == "bm" ? Position::BM : op == "am" ? Position::AM : Position::PV;
+            i = takeOperands(tokens, i + 1, moves);
+        } else if (op == "id") {
+            std::vector<std::string> words;
+            i = takeOperands(tokens, i + 1, words);
+            p.id = joined(words);
+            p.opcodes |= Position::ID;
+        } else {
+            // An opcode nobody knows (or a stray ";") is skipped with all it carries.
+            std::vector<std::string> skipped;
+            i = takeOperands(tokens, i, skipped);
+        }
+    }
+}
+
 void appendMoves(std::string& s, const char* opcode, const std::vector<std::string>& moves) {
     s += opcode;
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (i > 0) s += ' ';
-        s += moves[i];
-    }
+    s += joined(moves);
     s += ';';
 }
 
@@ -174,121 +310,17 @@ Position Position::fromText(const std::string& text) {
     if (n < 2) throw std::invalid_argument("insufficient information");
 
     Position p;
-    int rank = 8, file = 0, whiteKings = 0, blackKings = 0;
-    for (char c : tokens[0]) {
-        if (c >= '0' && c <= '9') {
-            if (file + (c - '0') > 8) throw std::invalid_argument("rank " + std::to_string(rank) + " too long");
-            file += c - '0';
-        } else if (c == '/') {
-            if (rank == 1) throw std::invalid_argument("too many ranks");
-            --rank;
-            file = 0;
-        } else {
-            if (file + 1 > 8) throw std::invalid_argument("rank " + std::to_string(rank) + " too long");
-            const int code = Pieces::parse(c);
-            p.piece[std::size_t((rank - 1) * 8 + file)] = int8_t(code);
-            ++file;
-            if (code == Pieces::WHITE_KING) ++whiteKings;
-            if (code == Pieces::BLACK_KING) ++blackKings;
-        }
-    }
-    if (whiteKings == 0) throw std::invalid_argument("white king missing");
-    if (blackKings == 0) throw std::invalid_argument("black king missing");
-    if (whiteKings > 1) throw std::invalid_argument("too many white kings");
-    if (blackKings > 1) throw std::invalid_argument("too many black kings");
-
-    if (tokens[1] == "w")
-        p.side = WHITE;
-    else if (tokens[1] == "b")
-        p.side = BLACK;
-    else
-        throw std::invalid_argument("invalid side to move '" + tokens[1] + "'");
+    readPlacement(tokens[0], p);
+    p.side = sideOf(tokens[1]);
     p.ply = p.side;
+    // A text may end after any field from the side on: what it leaves out keeps its default,
+    // the id included, which stays empty.
     if (n == 2) return p;
-
     p.cr = castlingRightsOf(tokens[2], p);
     if (n == 3) return p;
-
-    const auto at = [&p](int sq) { return int(p.piece[std::size_t(sq)]); };
-    const int ep = Squares::parse(tokens[3], 0);
-    if (ep != NO_SQUARE) {
-        if (Squares::rank(ep) == 2 && p.side == BLACK) {
-            if (at(ep + 8) != Pieces::WHITE_PAWN) throw std::invalid_argument("e.p. pawn missing");
-        } else if (Squares::rank(ep) == 5 && p.side == WHITE) {
-            if (at(ep - 8) != Pieces::BLACK_PAWN) throw std::invalid_argument("e.p. pawn missing");
-        } else {
-            throw std::invalid_argument("invalid e.p. square");
-        }
-        // The capture lands on the square: a man standing there would be overwritten by it.
-        if (at(ep) != Pieces::EMPTY) throw std::invalid_argument("invalid e.p. square");
-    }
-    p.ep = ep;
+    p.ep = enPassantOf(tokens[3], p);
     if (n == 4) return p;
-
-    std::size_t i = 4;
-    int value;
-    if (clockOf(tokens[4], p.idle)) {
-        i = 5;
-        int64_t moveNumber;
-        if (n > 5 && parseLong(tokens[5], moveNumber) && plyOf(p.side, moveNumber, value)) {
-            p.ply = value;
-            i = 6;
-        }
-    }
-
-    while (i + 1 < n) {
-        const std::string& op = tokens[i];
-        const std::string& operand = tokens[i + 1];
-        if (op == "acd") {
-            p.depth = intOperand(operand, "invalid depth");
-            p.opcodes |= ACD;
-            i += 2;
-        } else if (op == "acs") {
-            const std::optional<int64_t> millis = Text::parseLongSeconds(operand, true);
-            if (!millis) throw std::invalid_argument("invalid time");
-            p.time = *millis;
-            p.opcodes |= ACS;
-            i += 2;
-        } else if (op == "acn") {
-            if (!parseLong(operand, p.nodes)) throw std::invalid_argument("invalid node count");
-            p.opcodes |= ACN;
-            i += 2;
-        } else if (op == "ce") {
-            p.score = scoreFromEpd(intOperand(operand, "invalid score"));
-            p.opcodes |= CE;
-            i += 2;
-        } else if (op == "dm") {
-            p.mateCount = intOperand(operand, "invalid mate count");
-            p.opcodes |= DM;
-            i += 2;
-        } else if (op == "fmvn") {
-            int64_t moveNumber;
-            if (!parseLong(operand, moveNumber) || !plyOf(p.side, moveNumber, value))
-                throw std::invalid_argument("invalid full move number");
-            p.ply = value;
-            i += 2;
-        } else if (op == "hmvc") {
-            if (!clockOf(operand, p.idle)) throw std::invalid_argument("invalid half move clock");
-            i += 2;
-        } else if (op == "bm" || op == "am" || op == "pv") {
-            std::vector<std::string>& moves = op == "bm" ? p.bestMoves : op == "am" ? p.avoidMoves : p.pv;
-            p.opcodes |= op == "bm" ? BM : op == "am" ? AM : PV;
-            for (++i; i < n && tokens[i] != ";"; ++i) moves.push_back(tokens[i]);
-            ++i;
-        } else if (op == "id") {
-            std::string id;
-            for (++i; i < n && tokens[i] != ";"; ++i) {
-                if (!id.empty()) id += ' ';
-                id += tokens[i];
-            }
-            ++i;
-            p.id = id;
-            p.opcodes |= ID;
-        } else {
-            while (i < n && tokens[i] != ";") ++i;
-            ++i;
-        }
-    }
+    readOperations(tokens, readCounters(tokens, p), p);
     if ((p.opcodes & ID) == 0) p.id = p.defaultId();
     return p;
 }

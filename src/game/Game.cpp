@@ -56,7 +56,7 @@ Result& Game::makeMove(int move) {
     const int mover = board->state->side;
     if (!board->doMove(move)) throw std::invalid_argument("move " + Moves::toSan(move, *board) + " is illegal");
 
-    const int replies = board->generateLegalMoves(moves, 0);
+    const int replies = board->countLegalMoves();
     mh.resize(mhIdx);
     mh.push_back(move);
     mhIdx = static_cast<int>(mh.size());

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/Board.h"
-#include "core/Moves.h"
 #include "core/Position.h"
 #include "game/Date.h"
 #include "game/Player.h"
@@ -97,8 +96,6 @@ private:
     mutable std::mutex tcMutex;
     std::shared_ptr<TimeControl> tc;
     bool tcSet = false;
-    // Scratch list for counting the legal replies.
-    int32_t moves[Moves::MAX_MOVES];
 };
 
 }  // namespace orrendal

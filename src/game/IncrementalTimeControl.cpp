@@ -19,7 +19,7 @@ int32_t IncrementalTimeControl::getMovesDone() const {
 }
 
 void IncrementalTimeControl::resetLocked() {
-    timeLeft[0] = timeLeft[1] = timeLimit;
+    timeLeft[WHITE] = timeLeft[BLACK] = timeLimit;
     mvs = 0;
 }
 

@@ -12,9 +12,9 @@ std::string PerMoveTimeControl::toString() const {
 
 std::string PerMoveTimeControl::getName() const { return "time per move"; }
 
-void PerMoveTimeControl::resetLocked() { timeLeft[0] = timeLeft[1] = timePerMove; }
+void PerMoveTimeControl::resetLocked() { timeLeft[WHITE] = timeLeft[BLACK] = timePerMove; }
 
-void PerMoveTimeControl::moveDoneLocked(int, bool) { timeLeft[0] = timeLeft[1] = timePerMove; }
+void PerMoveTimeControl::moveDoneLocked(int, bool) { timeLeft[WHITE] = timeLeft[BLACK] = timePerMove; }
 
 void PerMoveTimeControl::moveUnDoneLocked(int side, bool) { timeLeft[side] = timePerMove; }
 

@@ -20,7 +20,7 @@ int32_t SandclockTimeControl::stopLocked() {
     return e;
 }
 
-void SandclockTimeControl::resetLocked() { timeLeft[0] = timeLeft[1] = initialSand; }
+void SandclockTimeControl::resetLocked() { timeLeft[WHITE] = timeLeft[BLACK] = initialSand; }
 
 int32_t SandclockTimeControl::targetTimeLocked(int32_t t) const { return t / 2; }
 

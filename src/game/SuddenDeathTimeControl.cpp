@@ -8,7 +8,7 @@ std::string SuddenDeathTimeControl::toString() const { return std::to_string(tim
 
 std::string SuddenDeathTimeControl::getName() const { return "sudden death"; }
 
-void SuddenDeathTimeControl::resetLocked() { timeLeft[0] = timeLeft[1] = timeLimit; }
+void SuddenDeathTimeControl::resetLocked() { timeLeft[WHITE] = timeLeft[BLACK] = timeLimit; }
 
 int32_t SuddenDeathTimeControl::targetTimeLocked(int32_t t) const { return t / MOVES_WHEN_UNKNOWN; }
 

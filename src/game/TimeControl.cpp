@@ -6,7 +6,7 @@
 namespace orrendal {
 
 int TimeControl::checkedSide(int side) {
-    if (side != 0 && side != 1) throw std::out_of_range("invalid side " + std::to_string(side));
+    if (side != WHITE && side != BLACK) throw std::out_of_range("invalid side " + std::to_string(side));
     return side;
 }
 
@@ -30,7 +30,7 @@ int32_t TimeControl::stopLocked() {
     int32_t e = elapsedLocked();
     timeUsed[running] = static_cast<int32_t>(int64_t{timeUsed[running]} + e);
     timeLeft[running] = static_cast<int32_t>(int64_t{timeLeft[running]} - e);
-    running = -1;
+    running = NO_SIDE;
     return e;
 }
 
@@ -42,39 +42,39 @@ bool TimeControl::timeForfeit(int side) {
     checkedSide(side);
     std::lock_guard lock(guard);
     if (timeLeftLocked(side) >= 0) return false;
-    if (running != -1) stopLocked();
+    if (running != NO_SIDE) stopLocked();
     timeLeft[side] = 0;
     return true;
 }
 
 int32_t TimeControl::stopClock() {
     std::lock_guard lock(guard);
-    if (running == -1) throw InvalidState("no clock is running");
+    if (running == NO_SIDE) throw InvalidState("no clock is running");
     return stopLocked();
 }
 
 bool TimeControl::stopClockIfRunning() {
     std::lock_guard lock(guard);
-    if (running == -1) return false;
+    if (running == NO_SIDE) return false;
     stopLocked();
     return true;
 }
 
 void TimeControl::reset() {
     std::lock_guard lock(guard);
-    timeUsed[0] = timeUsed[1] = 0;
-    running = -1;
+    timeUsed[WHITE] = timeUsed[BLACK] = 0;
+    running = NO_SIDE;
     resetLocked();
 }
 
 void TimeControl::notifyMoveDone(int side) {
     checkedSide(side);
     std::lock_guard lock(guard);
-    bool clockRan = running != -1;
+    bool clockRan = running != NO_SIDE;
     if (clockRan) {
         if (running != side) throw InvalidState("clock is running for oppenent");
         stopLocked();
-        if (running != -1) throw InvalidState("clock is already running");
+        if (running != NO_SIDE) throw InvalidState("clock is already running");
         startLocked(side ^ 1);
     }
     moveDoneLocked(side, clockRan);
@@ -83,7 +83,7 @@ void TimeControl::notifyMoveDone(int side) {
 void TimeControl::notifyMoveUnDone(int side) {
     checkedSide(side);
     std::lock_guard lock(guard);
-    bool clockRan = running != -1;
+    bool clockRan = running != NO_SIDE;
     if (clockRan) {
         stopLocked();
         startLocked(side);
@@ -112,21 +112,21 @@ int32_t TimeControl::getMaxTime(int side) const {
 void TimeControl::startClock(int side) {
     checkedSide(side);
     std::lock_guard lock(guard);
-    if (running != -1) throw InvalidState("clock is already running");
+    if (running != NO_SIDE) throw InvalidState("clock is already running");
     startLocked(side);
 }
 
 bool TimeControl::startClockIfStopped(int side) {
     checkedSide(side);
     std::lock_guard lock(guard);
-    if (running != -1) return false;
+    if (running != NO_SIDE) return false;
     startLocked(side);
     return true;
 }
 
 bool TimeControl::isClockRunning() const {
     std::lock_guard lock(guard);
-    return running != -1;
+    return running != NO_SIDE;
 }
 
 int TimeControl::getRunningSide() const {

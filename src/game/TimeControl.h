@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Pieces.h"
 #include "game/Clock.h"
 
 namespace orrendal {
@@ -103,11 +104,11 @@ protected:
     static int checkedSide(int side);
 
     mutable std::mutex guard;
+    // By side; the time left may become negative when a side overruns its time.
     int32_t timeUsed[2] = {0, 0};
-    // May become negative when a side overruns its time.
     int32_t timeLeft[2] = {0, 0};
     int64_t tm = 0;
-    int running = -1;
+    int running = NO_SIDE;
 
 private:
     std::shared_ptr<const Clock> clock = Clock::wall();

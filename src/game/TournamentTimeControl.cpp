@@ -19,7 +19,7 @@ int32_t TournamentTimeControl::getPliesDone() const {
 }
 
 void TournamentTimeControl::resetLocked() {
-    timeLeft[0] = timeLeft[1] = timeLimit;
+    timeLeft[WHITE] = timeLeft[BLACK] = timeLimit;
     pliesDone = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Moves.h"
+#include "core/Scores.h"
 #include "search/Counter.h"
 
 namespace orrendal {
@@ -23,7 +24,7 @@ namespace orrendal {
 class Table {
 public:
     // The answer of lookupScore when no entry helps: just beyond every score (and every mate).
-    static constexpr int NO_SCORE = 32001;
+    static constexpr int NO_SCORE = Scores::INFINITY_SCORE + 1;
     static constexpr int UPPER = 1;
     static constexpr int LOWER = 2;
     static constexpr int EXACT = 3;

@@ -14,6 +14,7 @@
 
 namespace orrendal {
 
+class Board;
 class Engine;
 class Output;
 class Result;
@@ -31,6 +32,9 @@ public:
     void setEngineToPlay(const std::string& side);
     void prompt();
     void showTimeControl();
+    // The legal moves in SAN, in the generator's order, each capture with its exchange value:
+    // "[20 moves] a3 ...", broken into lines of 79 characters.
+    static std::string legalMovesText(Board& board);
 
     void notifySearchResults(const SearchResults& results) override;
     void notifyResult(const Result& result) override;
@@ -64,7 +68,8 @@ private:
     bool reportToggle(std::string_view label, bool on);
 
     // The rows of the command table: each gets its argument (empty when the line has none) and
-    // says whether the common ending follows.
+    // says whether the common ending follows (quit has none: the front end ends).
+    bool quitCommand(std::string_view);
     bool notInDemoCommand(std::string_view);
     bool emptyLineCommand(std::string_view);
     bool tableStatsCommand(std::string_view);

@@ -4,12 +4,16 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/Board.h"
 #include "core/Moves.h"
+#include "core/Pieces.h"
+#include "engine/Engine.h"
 #include "game/TimeControl.h"
-#include "ui/Engine.h"
+#include "ui/CommandMatch.h"
 #include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
 #include "utils/Output.h"
@@ -23,60 +27,18 @@ std::string onOff(bool value) { return value ? "on" : "off"; }
 
 std::string trueFalse(bool value) { return value ? "true" : "false"; }
 
-// A word of the command language must equal the whole line, or only begin it.
-enum Match { EXACT, PREFIX };
+using enum Match;
 
+// One row of the help screen: its place there (the screen keeps an order of its own: the three
+// signs first, then roughly by word), the syntax and what it does.
 struct HelpRow {
-    const char* syntax;
-    const char* description;
+    int place = 0;
+    const char* syntax = nullptr;
+    const char* description = nullptr;
 };
 
-constexpr std::array<HelpRow, 44> HELP_ROWS{{
-    {"?", "forces engine to move immediately"},
-    {"!", "stop searching (in force mode)"},
-    {"#", "stops demo (see demo)"},
-    {"ansi", "toggles output of ANSI escape sequences"},
-    {"b[oard]|bd", "shows the board"},
-    {"clear[table]", "clears the transposition table (force mode)"},
-    {"demo", "let engine play against itself (stop with #)"},
-    {"engine SIDE", "sets engine to play SIDE (white, black or none)"},
-    {"event E", "sets event E where this game is played (PGN tag)"},
-    {"flip", "flips viewpoint onto the board"},
-    {"futile", "toggles whether futility pruning is done by search"},
-    {"go", "sets engine to play side to move and start thinking"},
-    {"h[elp]", "shows this help screen"},
-    {"hint", "give me a hint on what move to do"},
-    {"maxdepth|sd D", "sets maximum search depth to D"},
-    {"maxtime|st T", "sets maximum search time to T (force mode or no time control)"},
-    {"MOVE", "makes the given move MOVE"},
-    {"moves", "shows legal moves (captures with SEE score)"},
-    {"name NAME", "sets user's player name to NAME"},
-    {"new", "play new game"},
-    {"null", "toggles whether null move pruning is done by search"},
-    {"post [X]", "toggles posting of search results (upon X seconds)"},
-    {"pgn", "outputs current game in PGN notation"},
-    {"playother", "sets engine to play opponent and start thinking"},
-    {"ponder", "toggles whether to ponder"},
-    {"quit", "exits the program"},
-    {"r[edo] [X]", "redoes (X) half move(s)"},
-    {"remove [X]", "undoes (X) full move(s)"},
-    {"resign X", "cause engine to resign if its score drops below X"},
-    {"round R", "sets round R in that this game is played (PGN tag)"},
-    {"setboard|fen FEN", "sets up the board position to that described by FEN"},
-    {"s[search]", "does a search (force mode, settings sd, st, tt)"},
-    {"stoponmate", "toggles whether search is stopped on first mate"},
-    {"site S", "sets site S where this game is played (PGN tag)"},
-    {"showalloc", "toggles showing time allocated for engine moves"},
-    {"showtime", "toggles showing the user's available thinking time"},
-    {"showponder", "toggles showing pondering info at prompt"},
-    {"stats", "shows overall stats about searches done so far"},
-    {"table SLOTS", "resize table to SLOTS (power of 2) slots (e.g. 128k, 2M)"},
-    {"tablestats|ts", "shows information and statistics about the hash table"},
-    {"targettime|tt T", "sets target search time to T (force mode or no time control)"},
-    {"tc", "shows current time control"},
-    {"tc TC", "sets time control TC (e.g. 300, 40/9000, 300+10, *90, <30, -)"},
-    {"u[ndo] [X]", "undoes (X) half move(s)"},
-}};
+// A line that no command takes and that looks like a move is one.
+constexpr HelpRow MOVE_HELP{17, "MOVE", "makes the given move MOVE"};
 
 }  // namespace
 
@@ -105,19 +67,13 @@ bool NativeTextUI::processCommand(const std::string& rawLine) {
             engine.setPonder(ponderBeforeDemo.load());
             return true;
         }
-        if (line == "quit") {
-            quit.store(true);
-            return false;
+        if (line != "quit") {
+            out.println("while doing demo only '#' and 'quit' works");
+            return true;
         }
-        out.println("while doing demo only '#' and 'quit' works");
-        return true;
-    }
-    if (line == "quit") {
-        quit.store(true);
-        return false;
     }
     if (runCommand(line)) commonEnding();
-    return true;
+    return !quit.load();
 }
 
 void NativeTextUI::commonEnding() {
@@ -127,65 +83,109 @@ void NativeTextUI::commonEnding() {
     }
 }
 
-// The command language, in the order lines are tested against it ("quit" comes first, in
-// processCommand, since demo mode takes it too): the first row whose word equals the line
-// (exact) or begins it (prefix) runs. A prefix command's argument starts `gap` characters after
-// its word: the separator is skipped unexamined, except in "u " and "r ", whose words carry
-// their blank.
+// The command language, in the order lines are tested against it: the first row whose word
+// equals the line (exact) or begins it (prefix) runs. A prefix command's argument starts `gap`
+// characters after its word: the separator is skipped unexamined, except in "u " and "r ", whose
+// words carry their blank. Each row brings its rows of the help screen, if it has any there.
 struct NativeTextUI::Command {
     std::array<const char*, 3> words;
     Match match;
     size_t gap;
     bool (NativeTextUI::*run)(std::string_view argument);
+    std::array<HelpRow, 2> help;
 };
 
-const NativeTextUI::Command NativeTextUI::COMMANDS[] = {
-    {{"#"}, EXACT, 0, &NativeTextUI::notInDemoCommand},
-    {{""}, EXACT, 0, &NativeTextUI::emptyLineCommand},
-    {{"tablestats", "ts"}, EXACT, 0, &NativeTextUI::tableStatsCommand},
-    {{"stats"}, EXACT, 0, &NativeTextUI::statsCommand},
-    {{"moves"}, EXACT, 0, &NativeTextUI::movesCommand},
-    {{"demo"}, EXACT, 0, &NativeTextUI::demoCommand},
-    {{"board", "bd", "b"}, EXACT, 0, &NativeTextUI::boardCommand},
-    {{"ansi"}, EXACT, 0, &NativeTextUI::ansiCommand},
-    {{"cleartable", "clear"}, EXACT, 0, &NativeTextUI::clearTableCommand},
-    {{"pgn"}, EXACT, 0, &NativeTextUI::pgnCommand},
-    {{"help", "h"}, EXACT, 0, &NativeTextUI::helpCommand},
-    {{"tc"}, PREFIX, 1, &NativeTextUI::timeControlCommand},
-    {{"resign"}, PREFIX, 1, &NativeTextUI::resignCommand},
-    {{"engine"}, PREFIX, 1, &NativeTextUI::engineCommand},
-    {{"showtime"}, EXACT, 0, &NativeTextUI::showTimeCommand},
-    {{"new"}, EXACT, 0, &NativeTextUI::newCommand},
-    {{"maxdepth", "sd"}, PREFIX, 1, &NativeTextUI::maxDepthCommand},
-    {{"stoponmate"}, EXACT, 0, &NativeTextUI::stopOnMateCommand},
-    {{"maxtime", "st"}, PREFIX, 1, &NativeTextUI::maxTimeCommand},
-    {{"targettime", "tt"}, PREFIX, 1, &NativeTextUI::targetTimeCommand},
-    {{"info"}, EXACT, 0, &NativeTextUI::infoCommand},
-    {{"playother"}, EXACT, 0, &NativeTextUI::playOtherCommand},
-    {{"ponder"}, EXACT, 0, &NativeTextUI::ponderCommand},
-    {{"post"}, PREFIX, 1, &NativeTextUI::postCommand},
-    {{"hint"}, EXACT, 0, &NativeTextUI::hintCommand},
-    {{"showalloc"}, EXACT, 0, &NativeTextUI::showAllocCommand},
-    {{"showponder"}, EXACT, 0, &NativeTextUI::showPonderCommand},
-    {{"search", "s"}, EXACT, 0, &NativeTextUI::searchCommand},
-    {{"setboard", "fen"}, PREFIX, 1, &NativeTextUI::setBoardCommand},
-    {{"flip"}, EXACT, 0, &NativeTextUI::flipCommand},
-    {{"table"}, PREFIX, 1, &NativeTextUI::tableCommand},
-    {{"force"}, EXACT, 0, &NativeTextUI::forceCommand},
-    {{"go"}, EXACT, 0, &NativeTextUI::goCommand},
-    {{"name"}, PREFIX, 1, &NativeTextUI::nameCommand},
-    {{"?"}, EXACT, 0, &NativeTextUI::moveNowCommand},
-    {{"!"}, EXACT, 0, &NativeTextUI::stopSearchCommand},
-    {{"round"}, PREFIX, 1, &NativeTextUI::roundCommand},
-    {{"event"}, PREFIX, 1, &NativeTextUI::eventCommand},
-    {{"site"}, PREFIX, 1, &NativeTextUI::siteCommand},
-    {{"undo"}, PREFIX, 1, &NativeTextUI::undoCommand},
-    {{"u "}, PREFIX, 0, &NativeTextUI::undoCommand},
-    {{"remove"}, PREFIX, 1, &NativeTextUI::removeCommand},
-    {{"redo"}, PREFIX, 1, &NativeTextUI::redoCommand},
-    {{"r "}, PREFIX, 0, &NativeTextUI::redoCommand},
-    {{"null"}, EXACT, 0, &NativeTextUI::nullCommand},
-    {{"futile"}, EXACT, 0, &NativeTextUI::futileCommand},
+constexpr NativeTextUI::Command NativeTextUI::COMMANDS[] = {
+    {{"quit"}, EXACT, 0, &NativeTextUI::quitCommand,
+     {{{26, "quit", "exits the program"}}}},
+    {{"#"}, EXACT, 0, &NativeTextUI::notInDemoCommand,
+     {{{3, "#", "stops demo (see demo)"}}}},
+    {{""}, EXACT, 0, &NativeTextUI::emptyLineCommand, {}},
+    {{"tablestats", "ts"}, EXACT, 0, &NativeTextUI::tableStatsCommand,
+     {{{40, "tablestats|ts", "shows information and statistics about the hash table"}}}},
+    {{"stats"}, EXACT, 0, &NativeTextUI::statsCommand,
+     {{{38, "stats", "shows overall stats about searches done so far"}}}},
+    {{"moves"}, EXACT, 0, &NativeTextUI::movesCommand,
+     {{{18, "moves", "shows legal moves (captures with SEE score)"}}}},
+    {{"demo"}, EXACT, 0, &NativeTextUI::demoCommand,
+     {{{7, "demo", "let engine play against itself (stop with #)"}}}},
+    {{"board", "bd", "b"}, EXACT, 0, &NativeTextUI::boardCommand,
+     {{{5, "b[oard]|bd", "shows the board"}}}},
+    {{"ansi"}, EXACT, 0, &NativeTextUI::ansiCommand,
+     {{{4, "ansi", "toggles output of ANSI escape sequences"}}}},
+    {{"cleartable", "clear"}, EXACT, 0, &NativeTextUI::clearTableCommand,
+     {{{6, "clear[table]", "clears the transposition table (force mode)"}}}},
+    {{"pgn"}, EXACT, 0, &NativeTextUI::pgnCommand,
+     {{{23, "pgn", "outputs current game in PGN notation"}}}},
+    {{"help", "h"}, EXACT, 0, &NativeTextUI::helpCommand,
+     {{{13, "h[elp]", "shows this help screen"}}}},
+    {{"tc"}, PREFIX, 1, &NativeTextUI::timeControlCommand,
+     {{{42, "tc", "shows current time control"},
+       {43, "tc TC", "sets time control TC (e.g. 300, 40/9000, 300+10, *90, <30, -)"}}}},
+    {{"resign"}, PREFIX, 1, &NativeTextUI::resignCommand,
+     {{{29, "resign X", "cause engine to resign if its score drops below X"}}}},
+    {{"engine"}, PREFIX, 1, &NativeTextUI::engineCommand,
+     {{{8, "engine SIDE", "sets engine to play SIDE (white, black or none)"}}}},
+    {{"showtime"}, EXACT, 0, &NativeTextUI::showTimeCommand,
+     {{{36, "showtime", "toggles showing the user's available thinking time"}}}},
+    {{"new"}, EXACT, 0, &NativeTextUI::newCommand,
+     {{{20, "new", "play new game"}}}},
+    {{"maxdepth", "sd"}, PREFIX, 1, &NativeTextUI::maxDepthCommand,
+     {{{15, "maxdepth|sd D", "sets maximum search depth to D"}}}},
+    {{"stoponmate"}, EXACT, 0, &NativeTextUI::stopOnMateCommand,
+     {{{33, "stoponmate", "toggles whether search is stopped on first mate"}}}},
+    {{"maxtime", "st"}, PREFIX, 1, &NativeTextUI::maxTimeCommand,
+     {{{16, "maxtime|st T", "sets maximum search time to T (force mode or no time control)"}}}},
+    {{"targettime", "tt"}, PREFIX, 1, &NativeTextUI::targetTimeCommand,
+     {{{41, "targettime|tt T", "sets target search time to T (force mode or no time control)"}}}},
+    {{"info"}, EXACT, 0, &NativeTextUI::infoCommand, {}},
+    {{"playother"}, EXACT, 0, &NativeTextUI::playOtherCommand,
+     {{{24, "playother", "sets engine to play opponent and start thinking"}}}},
+    {{"ponder"}, EXACT, 0, &NativeTextUI::ponderCommand,
+     {{{25, "ponder", "toggles whether to ponder"}}}},
+    {{"post"}, PREFIX, 1, &NativeTextUI::postCommand,
+     {{{22, "post [X]", "toggles posting of search results (upon X seconds)"}}}},
+    {{"hint"}, EXACT, 0, &NativeTextUI::hintCommand,
+     {{{14, "hint", "give me a hint on what move to do"}}}},
+    {{"showalloc"}, EXACT, 0, &NativeTextUI::showAllocCommand,
+     {{{35, "showalloc", "toggles showing time allocated for engine moves"}}}},
+    {{"showponder"}, EXACT, 0, &NativeTextUI::showPonderCommand,
+     {{{37, "showponder", "toggles showing pondering info at prompt"}}}},
+    {{"search", "s"}, EXACT, 0, &NativeTextUI::searchCommand,
+     {{{32, "s[search]", "does a search (force mode, settings sd, st, tt)"}}}},
+    {{"setboard", "fen"}, PREFIX, 1, &NativeTextUI::setBoardCommand,
+     {{{31, "setboard|fen FEN", "sets up the board position to that described by FEN"}}}},
+    {{"flip"}, EXACT, 0, &NativeTextUI::flipCommand,
+     {{{10, "flip", "flips viewpoint onto the board"}}}},
+    {{"table"}, PREFIX, 1, &NativeTextUI::tableCommand,
+     {{{39, "table SLOTS", "resize table to SLOTS (power of 2) slots (e.g. 128k, 2M)"}}}},
+    {{"force"}, EXACT, 0, &NativeTextUI::forceCommand, {}},
+    {{"go"}, EXACT, 0, &NativeTextUI::goCommand,
+     {{{12, "go", "sets engine to play side to move and start thinking"}}}},
+    {{"name"}, PREFIX, 1, &NativeTextUI::nameCommand,
+     {{{19, "name NAME", "sets user's player name to NAME"}}}},
+    {{"?"}, EXACT, 0, &NativeTextUI::moveNowCommand,
+     {{{1, "?", "forces engine to move immediately"}}}},
+    {{"!"}, EXACT, 0, &NativeTextUI::stopSearchCommand,
+     {{{2, "!", "stop searching (in force mode)"}}}},
+    {{"round"}, PREFIX, 1, &NativeTextUI::roundCommand,
+     {{{30, "round R", "sets round R in that this game is played (PGN tag)"}}}},
+    {{"event"}, PREFIX, 1, &NativeTextUI::eventCommand,
+     {{{9, "event E", "sets event E where this game is played (PGN tag)"}}}},
+    {{"site"}, PREFIX, 1, &NativeTextUI::siteCommand,
+     {{{34, "site S", "sets site S where this game is played (PGN tag)"}}}},
+    {{"undo"}, PREFIX, 1, &NativeTextUI::undoCommand,
+     {{{44, "u[ndo] [X]", "undoes (X) half move(s)"}}}},
+    {{"u "}, PREFIX, 0, &NativeTextUI::undoCommand, {}},
+    {{"remove"}, PREFIX, 1, &NativeTextUI::removeCommand,
+     {{{28, "remove [X]", "undoes (X) full move(s)"}}}},
+    {{"redo"}, PREFIX, 1, &NativeTextUI::redoCommand,
+     {{{27, "r[edo] [X]", "redoes (X) half move(s)"}}}},
+    {{"r "}, PREFIX, 0, &NativeTextUI::redoCommand, {}},
+    {{"null"}, EXACT, 0, &NativeTextUI::nullCommand,
+     {{{21, "null", "toggles whether null move pruning is done by search"}}}},
+    {{"futile"}, EXACT, 0, &NativeTextUI::futileCommand,
+     {{{11, "futile", "toggles whether futility pruning is done by search"}}}},
 };
 
 // Runs one command; false when the command has written its own ending (or must have none).
@@ -194,7 +194,7 @@ bool NativeTextUI::runCommand(const std::string& line) {
         for (const char* word : command.words) {
             if (word == nullptr) break;
             const std::string_view text(word);
-            if (command.match == EXACT ? line != text : !line.starts_with(text)) continue;
+            if (!matches(line, text, command.match)) continue;
             // The line is trimmed, so an argument never ends in a blank: empty means none.
             const size_t start = text.size() + command.gap;
             return (this->*command.run)(line.size() > start ? std::string_view(line).substr(start) : "");
@@ -222,6 +222,11 @@ bool NativeTextUI::reportToggle(std::string_view label, bool on) {
     return true;
 }
 
+bool NativeTextUI::quitCommand(std::string_view) {
+    quit.store(true);
+    return false;
+}
+
 bool NativeTextUI::notInDemoCommand(std::string_view) {
     out.println("not in demo mode");
     return true;
@@ -243,7 +248,8 @@ bool NativeTextUI::statsCommand(std::string_view) {
 }
 
 bool NativeTextUI::movesCommand(std::string_view) {
-    out.println(engine.getLegalMovesString());
+    Board board = engine.copyBoard();
+    out.println(legalMovesText(board));
     return true;
 }
 
@@ -614,13 +620,13 @@ void NativeTextUI::setTimeControl(const std::string& text) {
 
 void NativeTextUI::setEngineToPlay(const std::string& side) {
     if (side == "white") {
-        engine.play(0, false);
+        engine.play(WHITE, false);
         out.println("engine plays white");
     } else if (side == "black") {
-        engine.play(1, false);
+        engine.play(BLACK, false);
         out.println("engine plays black");
     } else if (side == "none") {
-        engine.play(-1, false);
+        engine.play(NO_SIDE, false);
         out.println("engine plays neither color");
     } else {
         out.println("invalid side for engine");
@@ -628,13 +634,35 @@ void NativeTextUI::setEngineToPlay(const std::string& side) {
 }
 
 void NativeTextUI::showHelp() {
+    // The screen is put together when the program is compiled, which also proves that its
+    // places are taken once each, from the first to the last.
+    static constexpr auto SCREEN = [] {
+        constexpr size_t ROWS = [] {
+            size_t n = 1;  // MOVE_HELP
+            for (const Command& command : COMMANDS)
+                for (const HelpRow& row : command.help) n += row.place > 0 ? 1 : 0;
+            return n;
+        }();
+        std::array<const HelpRow*, ROWS> screen{};
+        const auto put = [&screen](const HelpRow& row) {
+            if (row.place < 1 || size_t(row.place) > ROWS || screen[size_t(row.place) - 1] != nullptr)
+                throw std::logic_error("the help screen's places must be 1 to its number of rows, once each");
+            screen[size_t(row.place) - 1] = &row;
+        };
+        put(MOVE_HELP);
+        for (const Command& command : COMMANDS)
+            for (const HelpRow& row : command.help)
+                if (row.place > 0) put(row);
+        return screen;
+    }();
+
     std::string text = "\n";
-    for (size_t i = 0; i < HELP_ROWS.size(); ++i) {
-        std::string syntax = HELP_ROWS[i].syntax;
+    for (size_t i = 0; i < SCREEN.size(); ++i) {
+        std::string syntax = SCREEN[i]->syntax;
         syntax.resize(18, ' ');
         text += syntax;
-        text += HELP_ROWS[i].description;
-        if (i + 1 < HELP_ROWS.size()) text += "\n";
+        text += SCREEN[i]->description;
+        if (i + 1 < SCREEN.size()) text += "\n";
     }
     out.println(text);
 }

@@ -1,8 +1,13 @@
+#include <cstdint>
 #include <string>
 
+#include "core/Board.h"
+#include "core/LegalMoves.h"
+#include "core/Moves.h"
+#include "core/Pieces.h"
+#include "engine/Engine.h"
 #include "game/Result.h"
 #include "game/TimeControl.h"
-#include "ui/Engine.h"
 #include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
 #include "utils/Output.h"
@@ -13,7 +18,7 @@ namespace orrendal {
 
 namespace {
 
-const char* colourName(int side) { return side == 0 ? "white" : "black"; }
+const char* colourName(int side) { return side == WHITE ? "white" : "black"; }
 
 }  // namespace
 
@@ -42,7 +47,7 @@ void NativeTextUI::prompt() {
     std::string text;
     if (showTime.load()) {
         std::shared_ptr<TimeControl> tc = engine.getTimeControl();
-        int user = plays == -1 ? side : (plays ^ 1);
+        int user = plays == NO_SIDE ? side : (plays ^ 1);
         if (side != plays) {
             text += cat({Text::time(tc->getTimeLeft(user), false), " "});
         } else {
@@ -56,10 +61,22 @@ void NativeTextUI::prompt() {
 void NativeTextUI::showTimeControl() {
     auto tc = engine.getTimeControl();
     out.println(cat({"\n", tc->getName(), " ", tc->toString(), "\n"}));
-    for (int side = 0; side < 2; ++side) {
+    for (int side : {WHITE, BLACK}) {
         out.print(cat({colourName(side), "'s clock: ", Text::time(tc->getTimeLeft(side), false)}));
         out.println(cat({" (used ", Text::time(tc->getTimeUsed(side), false), ")"}));
     }
+}
+
+std::string NativeTextUI::legalMovesText(Board& board) {
+    const LegalMoves legal(board);
+    std::string text = cat({"[", std::to_string(legal.size()), " moves] "});
+    for (int32_t move : legal) {
+        text += Moves::toSan(move, board);
+        text += ' ';
+        if (Moves::isCapture(move)) text += cat({"{", std::to_string(board.getSeeScore(move)), "} "});
+    }
+    text.pop_back();
+    return Text::applyLineBreaks(text, 79);
 }
 
 void NativeTextUI::notifySearchResults(const SearchResults& results) {

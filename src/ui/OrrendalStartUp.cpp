@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/Engine.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
+#include "ui/Host.h"
 #include "ui/NativeTextUI.h"
 #include "ui/Orrendal.h"
 #include "ui/XBoardInterface.h"
@@ -58,7 +59,7 @@ int Orrendal::startUp(const StartupSettings& settings) {
     if (settings.frontEnd == StartupSettings::FrontEnd::Graphical)
         error("graphical user interface is not available");
 
-    auto engine = std::make_unique<Engine>(*table);
+    auto engine = std::make_unique<Engine>(*table, Host::names());
     engine->setStopOnMate(settings.stopOnMate);
     engine->setDoNull(settings.doNull);
     engine->setDoFutile(settings.doFutile);

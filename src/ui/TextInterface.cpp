@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "ui/Engine.h"
+#include "engine/Engine.h"
 #include "utils/Output.h"
 #include "utils/ThreadStarter.h"
 

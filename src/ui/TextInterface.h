@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "ui/UserInterface.h"
+#include "engine/UserInterface.h"
 #include "utils/InputLines.h"
 
 namespace orrendal {

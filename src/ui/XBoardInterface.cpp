@@ -5,15 +5,19 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/Moves.h"
+#include "core/Pieces.h"
 #include "core/Scores.h"
+#include "engine/Engine.h"
 #include "game/NoTimeControl.h"
+#include "game/Player.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
 #include "search/TimeBudget.h"
-#include "ui/Engine.h"
+#include "ui/CommandMatch.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
 #include "utils/Version.h"
@@ -43,11 +47,14 @@ const std::string FEATURES[] = {
 
 constexpr int64_t INT_MAX32 = std::numeric_limits<int32_t>::max();
 
-// The argument of a command: the text after its first n characters; none when the line is shorter.
-std::optional<std::string> after(const std::string& line, size_t n) {
-    if (line.size() < n) return std::nullopt;
-    return line.substr(n);
+// What a line gives its command: the text after the word and the one character that separates
+// them, whatever that is; none when the line ends before.
+std::optional<std::string> argument(const std::string& line, std::string_view word) {
+    if (line.size() < word.size() + 1) return std::nullopt;
+    return line.substr(word.size() + 1);
 }
+
+using enum Match;
 
 // Split at every single whitespace character: runs give empty pieces, trailing ones are dropped.
 std::vector<std::string> splitAtWhitespace(const std::string& text) {
@@ -96,113 +103,91 @@ void XBoardInterface::intro() {
 
 void XBoardInterface::outro() {}
 
+// The protocol's commands, in the order a line is tested against them: the first row whose word
+// equals the line (exact) or begins it (prefix) runs. A line no row takes is a move.
+struct XBoardInterface::Command {
+    const char* word;
+    Match match;
+    void (XBoardInterface::*run)(const std::string& line);
+};
+
+const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
+    {"quit", EXACT, &XBoardInterface::quitCommand},
+    {"hint", EXACT, &XBoardInterface::hintCommand},
+    {"xboard", EXACT, &XBoardInterface::ignore},
+    {"accepted", PREFIX, &XBoardInterface::ignore},
+    {"rejected", PREFIX, &XBoardInterface::ignore},
+    {"protover", PREFIX, &XBoardInterface::protoverCommand},
+    {"ping", PREFIX, &XBoardInterface::pingCommand},
+    {"new", EXACT, &XBoardInterface::newCommand},
+    {"level", PREFIX, &XBoardInterface::levelCommand},
+    {"undo", EXACT, &XBoardInterface::undoCommand},
+    {"remove", EXACT, &XBoardInterface::removeCommand},
+    {"time", PREFIX, &XBoardInterface::timeCommand},
+    {"setboard", PREFIX, &XBoardInterface::setBoardCommand},
+    {"otim", PREFIX, &XBoardInterface::ignore},
+    {"random", EXACT, &XBoardInterface::ignore},
+    {"name", PREFIX, &XBoardInterface::nameCommand},
+    {"hard", EXACT, &XBoardInterface::hardCommand},
+    {"easy", EXACT, &XBoardInterface::easyCommand},
+    {"?", EXACT, &XBoardInterface::moveNowCommand},
+    {"post", EXACT, &XBoardInterface::postCommand},
+    {"nopost", EXACT, &XBoardInterface::noPostCommand},
+    {"white", EXACT, &XBoardInterface::whiteCommand},
+    {"black", EXACT, &XBoardInterface::blackCommand},
+    {"playother", EXACT, &XBoardInterface::playOtherCommand},
+    {"force", EXACT, &XBoardInterface::forceCommand},
+    {"result", PREFIX, &XBoardInterface::ignore},
+    {"draw", EXACT, &XBoardInterface::ignore},
+    {"edit", EXACT, &XBoardInterface::editCommand},
+    {"bk", EXACT, &XBoardInterface::bookCommand},
+    {"analyze", EXACT, &XBoardInterface::analyzeCommand},
+    {"sd", PREFIX, &XBoardInterface::depthCommand},
+    {"st", PREFIX, &XBoardInterface::searchTimeCommand},
+    {"go", EXACT, &XBoardInterface::goCommand},
+    {"computer", EXACT, &XBoardInterface::computerCommand},
+};
+
 bool XBoardInterface::processCommand(const std::string& line) {
-    if (line == "quit") return false;
-    if (line == "hint") {
-        std::optional<std::string> hint = engine.getHint();
-        out.println("hint: " + (hint ? *hint : std::string("xxx")));
-    } else if (line == "xboard" || line.starts_with("accepted") || line.starts_with("rejected")) {
-    } else if (line.starts_with("protover")) {
-        protover();
-    } else if (line.starts_with("ping")) {
-        ping(line);
-    } else if (line == "new") {
-        engine.newGame();
-        // A new game leaves force mode with the engine playing Black, whatever the last game left.
-        engine.play(1, false);
-    } else if (line.starts_with("level")) {
-        level(line);
-    } else if (line == "undo") {
-        if (engine.undoPlies(1) != 1) out.println("Error (could not undo move): undo");
-    } else if (line == "remove") {
-        if (engine.undoPlies(2) != 2) out.println("Error (could not undo two moves): remove");
-    } else if (line.starts_with("time")) {
-        time(line);
-    } else if (line.starts_with("setboard")) {
-        try {
-            engine.setPosition(after(line, 9).value_or(""));
-        } catch (const std::exception& e) {
-            out.println(std::string("tellusererror Illegal Position (") + e.what() + ")");
+    for (const Command& command : COMMANDS) {
+        if (matches(line, command.word, command.match)) {
+            (this->*command.run)(line);
+            return !quitting;
         }
-    } else if (line.starts_with("otim") || line == "random") {
-    } else if (line.starts_with("name")) {
-        std::optional<std::string> name = after(line, 5);
-        if (!name) {
-            out.println("Error (invalid name): name");
-        } else {
-            try {
-                engine.setUserName(*name);
-            } catch (const std::exception&) {
-                out.println("Error (invalid name): name");
-            }
-        }
-    } else if (line == "hard") {
-        engine.setPonder(true);
-    } else if (line == "easy") {
-        engine.setPonder(false);
-    } else if (line == "?") {
-        if (!engine.moveNow()) out.println("Error (engine not thinking): ?");
-    } else if (line == "post") {
-        engine.setPost(true);
-    } else if (line == "nopost") {
-        engine.setPost(false);
-    } else if (line == "white") {
-        engine.play(0, false);
-    } else if (line == "black") {
-        engine.play(1, false);
-    } else if (line == "playother") {
-        engine.playOther();
-    } else if (line == "force") {
-        engine.enterForceMode();
-    } else if (line.starts_with("result") || line == "draw") {
-    } else if (line == "edit") {
-        out.println("Error (not implemented): edit");
-    } else if (line == "bk") {
-        out.println("does not have opening book yet");
-    } else if (line == "analyze") {
-        out.println("Error (not implemented yet): analyze");
-    } else if (line.starts_with("sd")) {
-        std::optional<int32_t> depth = readNumber(after(line, 3).value_or(""));
-        if (depth)
-            engine.setMaxDepth(*depth);
-        else
-            out.println("Error (invalid depth): " + line);
-    } else if (line.starts_with("st")) {
-        std::optional<int32_t> millis = Text::parseSeconds(after(line, 3).value_or(""), true);
-        if (!millis) {
-            out.println("Error (invalid time): " + line);
-        } else {
-            // Two seconds kept back leave nothing of a short limit, and a maximum of zero or
-            // less would be no limit at all: up to st 2 the search stops halfway instead.
-            int64_t max = int64_t{*millis} - 2000;
-            if (max <= 0) max = std::max<int64_t>(*millis / 2, 1);
-            engine.setTargetTime(static_cast<int>(int64_t{*millis} / 1000 * 400));
-            engine.setMaxTime(static_cast<int>(max));
-        }
-    } else if (line == "go") {
-        if (!engine.go()) out.println("Error (game is over): go");
-    } else if (line == "computer") {
-        if (engine.isUsersTurn()) engine.setUserType(2);
-    } else {
-        move(line);
     }
+    move(line);
     return true;
 }
 
-void XBoardInterface::protover() {
+void XBoardInterface::quitCommand(const std::string&) { quitting = true; }
+
+void XBoardInterface::ignore(const std::string&) {}
+
+void XBoardInterface::hintCommand(const std::string&) {
+    std::optional<std::string> hint = engine.getHint();
+    out.println("hint: " + (hint ? *hint : std::string("xxx")));
+}
+
+void XBoardInterface::protoverCommand(const std::string&) {
     for (const std::string& feature : FEATURES) out.println(feature);
 }
 
-void XBoardInterface::ping(const std::string& line) {
-    std::optional<int32_t> n = readNumber(after(line, 5).value_or(""));
+void XBoardInterface::pingCommand(const std::string& line) {
+    std::optional<int32_t> n = readNumber(argument(line, "ping").value_or(""));
     if (n)
         out.println("pong " + std::to_string(*n));
     else
         out.println("Error (invalid number): " + line);
 }
 
-void XBoardInterface::level(const std::string& line) {
-    std::optional<std::string> args = after(line, 6);
+void XBoardInterface::newCommand(const std::string&) {
+    engine.newGame();
+    // A new game leaves force mode with the engine playing Black, whatever the last game left.
+    engine.play(BLACK, false);
+}
+
+void XBoardInterface::levelCommand(const std::string& line) {
+    std::optional<std::string> args = argument(line, "level");
     std::vector<std::string> pieces = splitAtWhitespace(args.value_or(""));
     std::optional<int32_t> moves = args ? readNumber(pieces[0]) : std::nullopt;
     if (!moves) {
@@ -210,8 +195,7 @@ void XBoardInterface::level(const std::string& line) {
         return;
     }
     mps = *moves;
-    std::optional<int64_t> increment =
-        pieces.size() >= 3 ? readSecondsAsMillis(pieces[2]) : std::nullopt;
+    std::optional<int64_t> increment = pieces.size() >= 3 ? readSecondsAsMillis(pieces[2]) : std::nullopt;
     if (!increment) {
         out.println("Error (invalid format): " + line);
         return;
@@ -219,8 +203,16 @@ void XBoardInterface::level(const std::string& line) {
     incMillis = *increment;
 }
 
-void XBoardInterface::time(const std::string& line) {
-    std::optional<int32_t> centis = readNumber(after(line, 5).value_or(""));
+void XBoardInterface::undoCommand(const std::string&) {
+    if (engine.undoPlies(1) != 1) out.println("Error (could not undo move): undo");
+}
+
+void XBoardInterface::removeCommand(const std::string&) {
+    if (engine.undoPlies(2) != 2) out.println("Error (could not undo two moves): remove");
+}
+
+void XBoardInterface::timeCommand(const std::string& line) {
+    std::optional<int32_t> centis = readNumber(argument(line, "time").value_or(""));
     int64_t t = centis ? int64_t{*centis} * 10 : 0;
     if (!centis || t > INT_MAX32 || t < -INT_MAX32) {
         out.println("Error (invalid number): " + line);
@@ -232,8 +224,88 @@ void XBoardInterface::time(const std::string& line) {
     engine.setMaxTime(budget.max);
 }
 
+void XBoardInterface::setBoardCommand(const std::string& line) {
+    try {
+        engine.setPosition(argument(line, "setboard").value_or(""));
+    } catch (const std::exception& e) {
+        out.println(std::string("tellusererror Illegal Position (") + e.what() + ")");
+    }
+}
+
+void XBoardInterface::nameCommand(const std::string& line) {
+    std::optional<std::string> name = argument(line, "name");
+    if (!name) {
+        out.println("Error (invalid name): name");
+        return;
+    }
+    try {
+        engine.setUserName(*name);
+    } catch (const std::exception&) {
+        out.println("Error (invalid name): name");
+    }
+}
+
+void XBoardInterface::hardCommand(const std::string&) { engine.setPonder(true); }
+
+void XBoardInterface::easyCommand(const std::string&) { engine.setPonder(false); }
+
+void XBoardInterface::moveNowCommand(const std::string&) {
+    if (!engine.moveNow()) out.println("Error (engine not thinking): ?");
+}
+
+void XBoardInterface::postCommand(const std::string&) { engine.setPost(true); }
+
+void XBoardInterface::noPostCommand(const std::string&) { engine.setPost(false); }
+
+void XBoardInterface::whiteCommand(const std::string&) { engine.play(WHITE, false); }
+
+void XBoardInterface::blackCommand(const std::string&) { engine.play(BLACK, false); }
+
+void XBoardInterface::playOtherCommand(const std::string&) { engine.playOther(); }
+
+void XBoardInterface::forceCommand(const std::string&) { engine.enterForceMode(); }
+
+void XBoardInterface::editCommand(const std::string&) { out.println("Error (not implemented): edit"); }
+
+void XBoardInterface::bookCommand(const std::string&) { out.println("does not have opening book yet"); }
+
+void XBoardInterface::analyzeCommand(const std::string&) { out.println("Error (not implemented yet): analyze"); }
+
+void XBoardInterface::depthCommand(const std::string& line) {
+    std::optional<int32_t> depth = readNumber(argument(line, "sd").value_or(""));
+    if (depth)
+        engine.setMaxDepth(*depth);
+    else
+        out.println("Error (invalid depth): " + line);
+}
+
+void XBoardInterface::searchTimeCommand(const std::string& line) {
+    std::optional<int32_t> millis = Text::parseSeconds(argument(line, "st").value_or(""), true);
+    if (!millis) {
+        out.println("Error (invalid time): " + line);
+        return;
+    }
+    // Two seconds kept back leave nothing of a short limit, and a maximum of zero or less would
+    // be no limit at all: up to st 2 the search stops halfway instead.
+    int64_t max = int64_t{*millis} - 2000;
+    if (max <= 0) max = std::max<int64_t>(*millis / 2, 1);
+    engine.setTargetTime(static_cast<int>(int64_t{*millis} / 1000 * 400));
+    engine.setMaxTime(static_cast<int>(max));
+}
+
+void XBoardInterface::goCommand(const std::string&) {
+    if (!engine.go()) out.println("Error (game is over): go");
+}
+
+void XBoardInterface::computerCommand(const std::string&) {
+    // The opponent says it is a program: its player in the record is marked so.
+    if (engine.isUsersTurn()) engine.setUserType(Player::COMPUTER);
+}
+
 void XBoardInterface::move(const std::string& line) {
-    std::string text = line.starts_with("usermove") && line.size() > 9 ? line.substr(9) : line;
+    // "usermove e2e4" carries the move as its argument; a bare "usermove" is taken as it is.
+    const std::optional<std::string> carried = line.starts_with("usermove") ? argument(line, "usermove") : std::nullopt;
+    const std::string text = carried && !carried->empty() ? *carried : line;
     if (Moves::looksLikeAMove(text))
         engine.makeUserMove(text);
     else

@@ -32,15 +32,45 @@ public:
     int64_t getIncMillis() const { return incMillis; }
 
 private:
-    void protover();
-    void ping(const std::string& line);
-    void level(const std::string& line);
-    void time(const std::string& line);
+    struct Command;
+    static const Command COMMANDS[];
+
+    // The rows of the command table, each given the whole line.
+    void quitCommand(const std::string& line);
+    void ignore(const std::string& line);
+    void hintCommand(const std::string& line);
+    void protoverCommand(const std::string& line);
+    void pingCommand(const std::string& line);
+    void newCommand(const std::string& line);
+    void levelCommand(const std::string& line);
+    void undoCommand(const std::string& line);
+    void removeCommand(const std::string& line);
+    void timeCommand(const std::string& line);
+    void setBoardCommand(const std::string& line);
+    void nameCommand(const std::string& line);
+    void hardCommand(const std::string& line);
+    void easyCommand(const std::string& line);
+    void moveNowCommand(const std::string& line);
+    void postCommand(const std::string& line);
+    void noPostCommand(const std::string& line);
+    void whiteCommand(const std::string& line);
+    void blackCommand(const std::string& line);
+    void playOtherCommand(const std::string& line);
+    void forceCommand(const std::string& line);
+    void editCommand(const std::string& line);
+    void bookCommand(const std::string& line);
+    void analyzeCommand(const std::string& line);
+    void depthCommand(const std::string& line);
+    void searchTimeCommand(const std::string& line);
+    void goCommand(const std::string& line);
+    void computerCommand(const std::string& line);
+    // A line that no command takes: a move, if it looks like one.
     void move(const std::string& line);
 
     // Only the input thread touches these.
     int mps = 40;
     int64_t incMillis = 0;
+    bool quitting = false;
 };
 
 }  // namespace orrendal

@@ -53,6 +53,11 @@ def programs():
     return engines() + [bench_name()]
 
 
+def configured_manual(program):
+    """The manual as the build completed it from man/PROGRAM.6.in, the one that is installed."""
+    return os.path.join(build_dir(), "man", program + ".6")
+
+
 def call(args, stdin=b"", cwd=None, env=None, timeout=300):
     proc = subprocess.run(args, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           cwd=cwd, env=env, timeout=timeout)
@@ -265,6 +270,9 @@ class Installed(unittest.TestCase):
         status, text, err = rendered(page)
         self.assertEqual((status, err), (0, ""), page)
         self.assertRegex(text, r"NAME\n +%s +- " % re.escape(program), page)
+        # The footer carries the version the build was made with.
+        footer = r"\nOrrendal %s +[^\n]+ +%s\(6\)\n*$" % (re.escape(VERSION), re.escape(program.upper()))
+        self.assertRegex(text, footer, page)
         if program == "orrendal":
             # Every option of the help screen has its own entry under OPTIONS.
             options = re.findall(rb"^    (-\w)", help_screen(), re.M)
@@ -332,7 +340,9 @@ class Install(Installed):
                              read(os.path.join(SOURCE, name)))
         self.check_programs(os.path.join(self.prefix, "bin"))
         for program in programs():
-            self.check_manual(os.path.join(self.prefix, "share/man/man6/%s.6" % program), program)
+            page = os.path.join(self.prefix, "share/man/man6/%s.6" % program)
+            self.assertEqual(read(page), read(configured_manual(program)))
+            self.check_manual(page, program)
         # The programs by name, as found on the PATH, which /usr/local/bin is on.
         by_name = lambda engine: engine
         self.check_plugins(os.path.join(self.prefix, "share/games/plugins"), by_name)
@@ -409,7 +419,7 @@ class DebianPackages(Installed):
         for program in engines():
             page = os.path.join(root, "usr/share/man/man6/%s.6.gz" % program)
             with gzip.open(page) as compressed:
-                self.assertEqual(compressed.read(), read(os.path.join(SOURCE, "man", program + ".6")))
+                self.assertEqual(compressed.read(), read(configured_manual(program)))
             self.check_manual(page, program)
 
     def test_the_bench_package_carries_what_needs_google_benchmark(self):

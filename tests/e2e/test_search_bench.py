@@ -15,6 +15,14 @@ def bench(args):
     return status, out, err
 
 
+def stored_signature():
+    """The depth and the node total that tests/data/bench-signature.txt pins."""
+    with open(os.path.join(e2elib.DATA, "bench-signature.txt")) as f:
+        lines = [line for line in f.read().splitlines() if line.strip() and not line.startswith("#")]
+    m = re.match(r"^depth (\d+) nodes (\d+)$", lines[0])
+    return int(m.group(1)), int(m.group(2))
+
+
 def write_file(text):
     handle, name = tempfile.mkstemp(suffix=".epd")
     with os.fdopen(handle, "w") as f:
@@ -38,6 +46,18 @@ class SearchBench(unittest.TestCase):
             self.assertEqual(sum(int(m.group(5)) for m in per_position), int(total.group(1)))
             runs.append([(m.group(2), m.group(3), m.group(5)) for m in per_position])
         self.assertEqual(runs[0], runs[1])
+
+    def test_node_total_is_the_stored_signature(self):
+        depth, nodes = stored_signature()
+        status, out, err = bench(["search", "--depth", str(depth)])
+        self.assertEqual((status, err), (0, b""))
+        total = BENCH_LINE.match(out.splitlines()[-1])
+        self.assertIsNotNone(total, out)
+        found = int(total.group(1))
+        self.assertEqual(found, nodes,
+                         "the search's node signature at depth %d changed from %d to %d: a change of it is "
+                         "a change of the engine's play; where that is meant, the new total goes into "
+                         "tests/data/bench-signature.txt and the commit says so" % (depth, nodes, found))
 
     def test_threads(self):
         # One thread is the plain search, node for node; several share the work and say so.

@@ -50,7 +50,7 @@ TEST_F(ClockTest, StopChargesTheRunningSide) {
     clock->advance(766);
     EXPECT_EQ(tc->stopClock(), 2000);
     EXPECT_FALSE(tc->isClockRunning());
-    EXPECT_EQ(tc->getRunningSide(), -1);
+    EXPECT_EQ(tc->getRunningSide(), NO_SIDE);
     clock->advance(5000);
     EXPECT_EQ(tc->getTimeLeft(WHITE), 298000);
     EXPECT_EQ(tc->getTimeUsed(WHITE), 2000);

@@ -12,10 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/Board.h"
+#include "engine/Engine.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
 #include "support/LogTail.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
@@ -191,6 +192,30 @@ TEST_F(NativeTextUITest, CommandWordsAndTheirReplies) {
     EXPECT_EQ(engine->getTableSizeInSlots(), 2048);
 }
 
+TEST_F(NativeTextUITest, LegalMovesListTheGeneratorOrderWithExchangeValues) {
+    const auto legalMoves = [this] {
+        Board board = engine->copyBoard();
+        return NativeTextUI::legalMovesText(board);
+    };
+    const std::string start = legalMoves();
+    EXPECT_EQ(start.rfind("[20 moves] ", 0), 0u);
+    EXPECT_EQ(start.find('{'), std::string::npos);
+    int sans = 0;
+    for (char c : start) sans += c == ' ' || c == '\n' ? 1 : 0;
+    EXPECT_EQ(sans, 21);
+    // The command prints the same text.
+    EXPECT_EQ(run("moves").rfind(start + "\n", 0), 0u);
+
+    engine->setPosition("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
+    const std::string capture = legalMoves();
+    EXPECT_EQ(capture.rfind("[7 moves] exd5 {100} ", 0), 0u) << capture;
+
+    engine->setPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    engine->enterForceMode();
+    EXPECT_FALSE(engine->makeUserMove("Ra8"));
+    EXPECT_EQ(legalMoves(), "[0 moves]");
+}
+
 TEST_F(NativeTextUITest, UndoRemoveAndRedoCountHalfAndFullMoves) {
     run("force");
     for (const char* move : {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"}) run(move);
@@ -238,14 +263,14 @@ TEST_F(NativeTextUITest, TheFirstMatchingWordWinsAndTheSeparatorIsNotExamined) {
 
 TEST_F(NativeTextUITest, EngineSidesAndClearingInForceMode) {
     EXPECT_EQ(run("engine white").substr(0, 18), "engine plays white");
-    EXPECT_EQ(engine->getPlays(), 0);
+    EXPECT_EQ(engine->getPlays(), WHITE);
     // The engine to move, but told not to think: no prompt after the reply.
     EXPECT_EQ(run("force"), "entered force mode\n\n(engine: 10:00) white> ");
     EXPECT_EQ(run("clear").substr(0, 14), "table cleared\n");
     EXPECT_EQ(run("engine none").substr(0, 27), "engine plays neither color\n");
-    EXPECT_EQ(engine->getPlays(), -1);
+    EXPECT_EQ(engine->getPlays(), NO_SIDE);
     run("engine black");
-    EXPECT_EQ(engine->getPlays(), 1);
+    EXPECT_EQ(engine->getPlays(), BLACK);
 }
 
 TEST_F(NativeTextUITest, PostTogglesOrSetsADelay) {

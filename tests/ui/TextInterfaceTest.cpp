@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "game/NoTimeControl.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
 #include "utils/Output.h"
 #include "utils/ThreadStarter.h"
 

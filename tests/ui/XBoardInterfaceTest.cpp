@@ -13,10 +13,10 @@
 
 #include "core/Board.h"
 #include "core/Moves.h"
+#include "engine/Engine.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
 #include "support/LogTail.h"
 #include "utils/Output.h"
 
@@ -247,18 +247,18 @@ TEST_F(XBoardInterfaceTest, SettingsReachTheEngine) {
     EXPECT_FALSE(engine->getPonder());
     run("force");
     run("white");
-    EXPECT_EQ(engine->getPlays(), 0);
+    EXPECT_EQ(engine->getPlays(), WHITE);
     EXPECT_FALSE(engine->getForce());
     run("black");
-    EXPECT_EQ(engine->getPlays(), 1);
+    EXPECT_EQ(engine->getPlays(), BLACK);
 }
 
 TEST_F(XBoardInterfaceTest, MovesWithAndWithoutUsermove) {
     run("force");
     EXPECT_EQ(run("usermove e2e4"), "");
-    EXPECT_EQ(engine->getSide(), 1);
+    EXPECT_EQ(engine->getSide(), BLACK);
     EXPECT_EQ(run("e7e5"), "");
-    EXPECT_EQ(engine->getSide(), 0);
+    EXPECT_EQ(engine->getSide(), WHITE);
     EXPECT_EQ(run("usermove e2e4"), "Illegal move (cannot determine moving piece): e2e4\n");
     EXPECT_EQ(run("d2d5"), "Illegal move (illegal forward pawn move): d2d5\n");
     EXPECT_EQ(run("remove"), "");
@@ -271,7 +271,7 @@ TEST_F(XBoardInterfaceTest, NewLeavesForceModeWithTheEngineOnBlack) {
     run("force");
     run("new");
     EXPECT_FALSE(engine->getForce());
-    EXPECT_EQ(engine->getPlays(), 1);
+    EXPECT_EQ(engine->getPlays(), BLACK);
 }
 
 TEST_F(XBoardInterfaceTest, NotificationLines) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "engine/Engine.h"
+#include "engine/RecordingUI.h"
 #include "game/NoTimeControl.h"
 #include "search/Table.h"
-#include "ui/Engine.h"
-#include "ui/RecordingUI.h"
 
 namespace orrendal::test {
 

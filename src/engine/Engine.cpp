@@ -1,45 +1,17 @@
-#include "ui/Engine.h"
-
-#include <pwd.h>
-#include <sys/utsname.h>
-#include <unistd.h>
+#include "engine/Engine.h"
 
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
 #include <utility>
 
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
-#include "utils/Text.h"
 
 namespace orrendal {
 
-namespace {
-
-std::optional<std::string> loginName() {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_name != nullptr && found->pw_name[0] != '\0') {
-        return std::string(found->pw_name);
-    }
-    std::vector<char> name(256);
-    if (getlogin_r(name.data(), name.size()) == 0 && name[0] != '\0') return std::string(name.data());
-    return std::nullopt;
-}
-
-std::optional<std::string> hostSite() {
-    utsname host{};
-    if (uname(&host) != 0) return std::nullopt;
-    const std::string machine = host.machine, system = host.sysname, release = host.release;
-    if (machine.empty() || system.empty() || release.empty()) return std::nullopt;
-    return machine + " " + system + " " + release;
-}
-
-}  // namespace
-
-Engine::Engine(Table& table) : table(table), game(board), seeker(*this, table) {
+Engine::Engine(Table& table, HostNames host)
+    : table(table), host(std::move(host)), game(board), seeker(*this, table) {
     newGame();
     setTimeControl(TimeControl::createInstance(DEF_TIME_CONTROL));
 }
@@ -54,8 +26,8 @@ void Engine::close() {
         std::lock_guard lock(launchMutex);
         ponderOn = false;
         savedPonder = false;
+        disPonder = true;
     }
-    disPonder = true;
     force = true;
     stop(true);
     for (;;) {
@@ -89,33 +61,31 @@ void Engine::newGame(const Position& position) {
     Board trial;
     trial.setPosition(position);
 
-    const std::optional<std::string> user = loginName();
-    const std::optional<std::string> site = hostSite();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
 
     stop(true);
     startPonderingMillis = 0;
-    plays = 1;
+    plays = BLACK;
     {
         std::lock_guard lock(gameMutex);
         board.setPosition(position);
         game.reset();
         game.getResult().setResult(Result::IN_PROGRESS);
-        if (user) {
-            game.getPlayer(0).setName(*user);
-            game.getPlayer(0).setType(Player::HUMAN);
+        if (host.userName) {
+            game.getPlayer(WHITE).setName(*host.userName);
+            game.getPlayer(WHITE).setType(Player::HUMAN);
         }
-        game.getPlayer(1).setName(NAME);
-        game.getPlayer(1).setType(Player::COMPUTER);
+        game.getPlayer(BLACK).setName(NAME);
+        game.getPlayer(BLACK).setType(Player::COMPUTER);
         Date date;
         date.setYear(local.tm_year + 1900);
         date.setMonth(local.tm_mon + 1);
         date.setDay(local.tm_mday);
         game.setDate(date);
         game.setEvent("Computer chess game");
-        if (site) game.setSite(*site);
+        if (host.site) game.setSite(*host.site);
     }
 }
 
@@ -252,18 +222,18 @@ void Engine::play(int side, bool thinkNow) {
     {
         std::lock_guard lock(gameMutex);
         const int old = plays;
-        if (side == -1 && old != -1) {
+        if (side == NO_SIDE && old != NO_SIDE) {
             Player& engine = game.getPlayer(old);
             const Player& other = game.getPlayer(old ^ 1);
             engine.setName(other.getName());
             engine.setType(other.getType());
-        } else if (old == -1 && side != -1) {
+        } else if (old == NO_SIDE && side != NO_SIDE) {
             game.getPlayer(side).setName(NAME);
             game.getPlayer(side).setType(Player::COMPUTER);
-        } else if (side != -1 && old != -1 && side != old) {
-            Player white = game.getPlayer(0);
-            game.setPlayer(0, game.getPlayer(1));
-            game.setPlayer(1, white);
+        } else if (side != NO_SIDE && old != NO_SIDE && side != old) {
+            Player white = game.getPlayer(WHITE);
+            game.setPlayer(WHITE, game.getPlayer(BLACK));
+            game.setPlayer(BLACK, white);
         }
         toMove = side == board.state->side && game.isInProgress();
     }
@@ -337,15 +307,36 @@ void Engine::disablePondering() {
     savedPonder = false;
 }
 
-void Engine::flipBoard() { atBottom = atBottom ^ 1; }
-
-void Engine::setMaxDepth(int depth) {
-    if (depth < 0) depth = 1;
-    if (depth >= 64) depth = 64;
-    maxDepth = depth;
+bool Engine::isPonderingDisabled() const {
+    std::lock_guard lock(launchMutex);
+    return disPonder;
 }
 
-void Engine::setResigns(int value) { resigns = std::clamp(value, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE); }
+void Engine::flipBoard() {
+    std::lock_guard lock(gameMutex);
+    atBottom ^= 1;
+}
+
+int Engine::getAtBottom() const {
+    std::lock_guard lock(gameMutex);
+    return atBottom;
+}
+
+void Engine::setMaxDepth(int depth) {
+    // 0 stays: the searcher reads it as no limit.
+    if (depth < 0) depth = 1;
+    maxDepth = std::min(depth, SearchLimits::MAX_DEPTH);
+}
+
+void Engine::setResigns(int value) {
+    std::lock_guard lock(gameMutex);
+    resigns = std::clamp(value, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE);
+}
+
+int Engine::getResigns() const {
+    std::lock_guard lock(gameMutex);
+    return resigns;
+}
 
 void Engine::setStopOnMate(bool on) { seeker.setStopOnMate(on); }
 void Engine::setDoNull(bool on) { seeker.setDoNull(on); }
@@ -356,13 +347,13 @@ bool Engine::getDoFutile() const { return seeker.getDoFutile(); }
 
 void Engine::resizeTable(int32_t slots) {
     std::lock_guard lock(launchMutex);
-    if (state != IDLE) throw std::logic_error("a search is running");
+    if (state != State::IDLE) throw std::logic_error("a search is running");
     table.resize(slots);
 }
 
 void Engine::clearTable() {
     std::lock_guard lock(launchMutex);
-    if (state != IDLE) {
+    if (state != State::IDLE) {
         pendingClear = true;
     } else {
         table.clear();
@@ -400,9 +391,11 @@ std::shared_ptr<TimeControl> Engine::getTimeControl() const {
 }
 
 std::optional<std::string> Engine::getHint() const {
+    std::unique_lock lock(gameMutex);
     const int h = hint;
     if (h == NO_MOVE) return std::nullopt;
-    Board copy = copyBoard();
+    Board copy(board);
+    lock.unlock();
     if (!isLegal(h, copy)) return std::nullopt;
     return Moves::toSan(h, copy);
 }
@@ -414,7 +407,7 @@ std::string Engine::getGameDesc() const {
 
 std::string Engine::getBoardString() const {
     std::lock_guard lock(gameMutex);
-    return board.getNiceBoardString(atBottom != 0);
+    return board.getNiceBoardString(atBottom == BLACK);
 }
 
 std::string Engine::getTableString() const { return table.toString(); }
@@ -433,39 +426,12 @@ std::string Engine::getResultPvString(const SearchResults& results) const {
     return Moves::toPvString(results.getPv(), copy, true);
 }
 
-std::string Engine::getLegalMovesString() const {
-    Board copy = copyBoard();
-    int32_t list[Moves::MAX_MOVES];
-    const int n = copy.generateLegalMoves(list, 0);
-    std::string text = "[";
-    text += std::to_string(n);
-    text += " moves] ";
-    for (int i = 0; i < n; ++i) {
-        text += Moves::toSan(list[i], copy);
-        text += ' ';
-        if (Moves::isCapture(list[i])) {
-            text += '{';
-            text += std::to_string(copy.getSeeScore(list[i]));
-            text += "} ";
-        }
-    }
-    text.pop_back();
-    return Text::applyLineBreaks(text, 79);
-}
-
 Board Engine::copyBoard() const {
     std::lock_guard lock(gameMutex);
     return Board(board);
 }
 
-bool Engine::isLegal(int mv, Board& b) {
-    int32_t list[Moves::MAX_MOVES];
-    const int n = b.generateLegalMoves(list, 0);
-    for (int i = 0; i < n; ++i) {
-        if (list[i] == mv) return true;
-    }
-    return false;
-}
+bool Engine::isLegal(int mv, Board& b) { return LegalMoves(b).contains(mv); }
 
 void Engine::allocateTime(int32_t& target, int32_t& max) const {
     std::lock_guard lock(gameMutex);

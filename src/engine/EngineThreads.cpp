@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Scores.h"
+#include "engine/Engine.h"
 #include "search/SearchLimits.h"
-#include "ui/Engine.h"
 #include "utils/Millis.h"
 #include "utils/Output.h"
 #include "utils/ThreadStarter.h"
@@ -44,10 +46,11 @@ void Engine::endStop() {
 void Engine::waitUntilIdle() {
     // The stop is asserted again on every turn, so that a search launched by another thread
     // while this one waits is stopped too.
-    while (state != IDLE) {
+    waitUntil([this] {
+        if (state == State::IDLE) return true;
         seeker.stop();
-        std::this_thread::yield();
-    }
+        return false;
+    });
 }
 
 void Engine::stop(bool forget) {
@@ -61,12 +64,12 @@ void Engine::stop(bool forget) {
         return;
     }
     const bool waitForMoves = !onMoveWorker;
-    if (state != IDLE || (waitForMoves && movesInFlight > 0)) {
+    if (state != State::IDLE || (waitForMoves && movesInFlight > 0)) {
         beginStop();
         seeker.stop();
         waitUntilIdle();
         if (waitForMoves) {
-            while (movesInFlight > 0) std::this_thread::yield();
+            waitUntil([this] { return movesInFlight == 0; });
             waitUntilIdle();
         }
         endStop();
@@ -77,7 +80,8 @@ void Engine::stop(bool forget) {
 bool Engine::workUnderWay() {
     // A move worker exists before its search's state goes back to idle, and it is done only
     // once its notifications are out.
-    if (state == THINKING || state == SEARCHING || movesInFlight > 0) return true;
+    const State s = state;
+    if (s == State::THINKING || s == State::SEARCHING || movesInFlight > 0) return true;
     std::lock_guard lock(moveWorkersMutex);
     for (const MoveWorker& worker : moveWorkers)
         if (!*worker.done) return true;
@@ -86,34 +90,36 @@ bool Engine::workUnderWay() {
 
 void Engine::finishWork() {
     setPonder(false);
-    // Not a yield: the search that is being waited for needs the processor.
-    while (workUnderWay()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Naps, not yields: the search that is being waited for needs the processor.
+    waitUntil([this] { return !workUnderWay(); }, std::chrono::milliseconds(2));
 }
 
-bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target, int64_t max) {
+bool Engine::launchSearch(State kind, std::unique_ptr<Board> root, int64_t target, int64_t max) {
     std::lock_guard lock(launchMutex);
-    if (closing || state != IDLE) return false;
-    if (kind == PONDERING && !ponderOn) return false;
-    if (kind == THINKING || kind == PONDERING) {
+    if (closing || state != State::IDLE) return false;
+    if (kind == State::PONDERING && !ponderOn) return false;
+    if (kind == State::THINKING || kind == State::PONDERING) {
         std::lock_guard gameLock(gameMutex);
         if (!game.isInProgress()) return false;
     }
-    if (pendingClear.exchange(false)) table.clear();
+    if (std::exchange(pendingClear, false)) table.clear();
     if (searchThread.joinable()) searchThread.join();
     SearchLimits limits;
-    limits.depth = kind == PONDERING ? SearchLimits::MAX_DEPTH : maxDepth.load();
+    limits.depth = kind == State::PONDERING ? SearchLimits::MAX_DEPTH : maxDepth.load();
     limits.targetTime = target;
     limits.maxTime = max;
     // The flag is cleared here, before the worker exists, so that a stop issued as soon as this
     // returns cannot be wiped out by the worker's start.
     seeker.armStop();
-    if (kind == PONDERING) ponderingHasJustBegun = false;
+    if (kind == State::PONDERING) ponderingHasJustBegun = false;
     state = kind;
-    const char* name = kind == THINKING ? "ThinkThread" : kind == PONDERING ? "PonderThread" : "UserSearchThread";
+    const char* name = kind == State::THINKING    ? "ThinkThread"
+                       : kind == State::PONDERING ? "PonderThread"
+                                                  : "UserSearchThread";
     std::optional<std::thread> worker =
         ThreadStarter::start(name, [this, kind, limits = std::move(limits), board = std::move(root)] {
             onSearchWorker = true;
-            if (kind == PONDERING) {
+            if (kind == State::PONDERING) {
                 startPonderingMillis = Millis::now();
                 ponderingHasJustBegun = true;
             }
@@ -123,14 +129,15 @@ bool Engine::launchSearch(int kind, std::unique_ptr<Board> root, int64_t target,
                 // Whatever went wrong, the engine must come back to idle or every stop would hang.
             }
             std::lock_guard endLock(launchMutex);
-            if (pendingClear.exchange(false)) table.clear();
-            state = IDLE;
+            if (std::exchange(pendingClear, false)) table.clear();
+            state = State::IDLE;
         });
     if (!worker) {
         // No worker will ever set the engine idle again, so it is done here: nothing was started.
-        state = IDLE;
+        state = State::IDLE;
         sayRefused(std::string("search thread could not start: ") +
-                   (kind == THINKING ? "thinking" : kind == PONDERING ? "pondering" : "search") + " skipped");
+                   (kind == State::THINKING ? "thinking" : kind == State::PONDERING ? "pondering" : "search") +
+                   " skipped");
         return false;
     }
     searchThread = std::move(*worker);
@@ -151,15 +158,20 @@ void Engine::startThinking() {
     int32_t target, max;
     allocateTime(target, max);
     notifyAll(&UserInterface::notifyAllocatedTime, target, max);
-    launchSearch(THINKING, std::make_unique<Board>(copyBoard()), target, max);
+    launchSearch(State::THINKING, std::make_unique<Board>(copyBoard()), target, max);
 }
 
 bool Engine::ponder() {
     if (!isGameInProgress() || !ponderOn.load()) return false;
     stop(false);
-    auto root = std::make_unique<Board>(copyBoard());
+    std::unique_ptr<Board> root;
+    int h;
+    {
+        std::lock_guard lock(gameMutex);
+        root = std::make_unique<Board>(board);
+        h = hint;
+    }
     std::string text = "current position";
-    const int h = hint;
     // A hint left over from another position is never played on the copy.
     if (h != NO_MOVE && isLegal(h, *root)) {
         text = Moves::toSan(h, *root);
@@ -172,18 +184,18 @@ bool Engine::ponder() {
         ponderRootKey = root->state->key;
     }
     notifyAll(&UserInterface::notifyPonderingOn, text);
-    if (!launchSearch(PONDERING, std::move(root), NO_LIMIT, NO_LIMIT)) return false;
-    while (!ponderingHasJustBegun) std::this_thread::yield();
+    if (!launchSearch(State::PONDERING, std::move(root), NO_LIMIT, NO_LIMIT)) return false;
+    waitUntil([this] { return ponderingHasJustBegun.load(); });
     return true;
 }
 
 void Engine::search() {
-    if (!force || state != IDLE) return;
-    launchSearch(SEARCHING, std::make_unique<Board>(copyBoard()), targetTime.load(), maxTime.load());
+    if (!force || state != State::IDLE) return;
+    launchSearch(State::SEARCHING, std::make_unique<Board>(copyBoard()), targetTime.load(), maxTime.load());
 }
 
 bool Engine::stopSearching() {
-    if (state == IDLE) return false;
+    if (state == State::IDLE) return false;
     stop(false);
     return true;
 }
@@ -199,14 +211,14 @@ void Engine::setPonder(bool on) {
         }
     }
     if (!on) {
-        if (state == PONDERING) stop(false);
-    } else if (state != PONDERING) {
+        if (state == State::PONDERING) stop(false);
+    } else if (state != State::PONDERING) {
         ponder();
     }
 }
 
 bool Engine::moveNow() {
-    if (state != THINKING) return false;
+    if (state != State::THINKING) return false;
     const bool posting = post;
     post = false;
     // The stop keeps pondering off and waits until the cut search's move has been played.
@@ -222,27 +234,27 @@ void Engine::update(const SearchResults& results) {
     if (results.getMove() == NO_MOVE && results.getScore() == -Scores::INFINITY_SCORE) return;
     // The program is quitting: the search being taken down has nothing more to tell.
     if (closing) return;
-    const int s = state;
-    if (s == THINKING) {
+    const State s = state;
+    if (s == State::THINKING) {
         if (post) notifyAll(&UserInterface::notifySearchResults, results);
         if (results.isPlyCompleted()) {
             std::lock_guard lock(gameMutex);
             lcsr = results;
         }
-    } else if (s == PONDERING) {
+    } else if (s == State::PONDERING) {
         if (results.isPlyCompleted()) {
             std::lock_guard lock(gameMutex);
             lcpr = results;
         }
-    } else if (s == SEARCHING) {
+    } else if (s == State::SEARCHING) {
         if (post) notifyAll(&UserInterface::notifySearchResults, results);
     }
 }
 
 void Engine::finished() {
-    const int s = state;
-    if (s == SEARCHING) notifyAll(&UserInterface::notifyFinishedUserSearch);
-    if (s != THINKING) return;
+    const State s = state;
+    if (s == State::SEARCHING) notifyAll(&UserInterface::notifyFinishedUserSearch);
+    if (s != State::THINKING) return;
     // Read before the flags: a forgetting stop bumps the generation after setting its flag, so
     // either the flag is seen here or the worker sees the new generation.
     const uint64_t generation = moveGeneration;
@@ -257,8 +269,8 @@ void Engine::finished() {
             if (lcsr->getPvLength() >= 2) hint = lcsr->getPvMove(1);
         } else {
             Board copy(board);
-            int32_t list[Moves::MAX_MOVES];
-            if (copy.generateLegalMoves(list, 0) > 0) mv = list[0];
+            const LegalMoves legal(copy);
+            if (!legal.empty()) mv = legal[0];
         }
     }
     if (forgetAboutMove > 0 || force || mv == NO_MOVE) return;

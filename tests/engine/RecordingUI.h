@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/UserInterface.h"
 #include "game/Result.h"
 #include "search/SearchResults.h"
-#include "ui/UserInterface.h"
 
 namespace orrendal::test {
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineFixture.h"
 #include "game/Clock.h"
 #include "game/TimeControl.h"
-#include "ui/EngineFixture.h"
 #include "utils/ThreadStarter.h"
 
 namespace orrendal::test {
@@ -69,7 +69,7 @@ TEST_F(EngineThreadsTest, PonderHitAnswersAtOnce) {
     // No new thinking: no time allocated before the move.
     EXPECT_EQ(ui.count("allocatedTime"), 0);
     EXPECT_EQ(ui.count("searchResults"), 0);
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
 }
 
 TEST_F(EngineThreadsTest, PonderHitTooEarlyThinks) {
@@ -139,7 +139,7 @@ TEST_F(EngineThreadsTest, MoveNowCutsThinkingShortOnly) {
     ASSERT_TRUE(engine.moveNow());
     ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
     EXPECT_TRUE(waitUntilIdle());
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
 
     engine.setPonder(true);
     ASSERT_TRUE(engine.isPondering());
@@ -160,7 +160,7 @@ TEST_F(EngineThreadsTest, MoveNowWhilePonderingOnGivesPonderingAfterTheMove) {
     ASSERT_TRUE(engine.moveNow());
     ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
     EXPECT_TRUE(engine.isPondering());
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     EXPECT_EQ(ui.count("ponderingOn"), 1);
 }
 
@@ -170,7 +170,7 @@ TEST_F(EngineThreadsTest, PonderSwitchedOnWhileThinkingPlaysTheMoveThenPonders) 
     engine.setPonder(true);
     EXPECT_TRUE(engine.isPondering());
     ASSERT_TRUE(ui.waitFor("engineMove", 1, 5s));
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     // The move and the pondering notice come from two threads, in either order.
     ASSERT_TRUE(ui.waitFor("ponderingOn"));
     EXPECT_EQ(ui.eventsWithout().size(), 4u);
@@ -205,11 +205,11 @@ TEST_F(EngineThreadsTest, StoppingThinkingPlaysTheMoveUnlessForgotten) {
         [&] { engine.enterForceMode(); },
         [&] { engine.undoPlies(1); },
         [&] { engine.newGame(); },
-        [&] { engine.play(0, false); },
+        [&] { engine.play(WHITE, false); },
     };
     for (size_t i = 0; i < stoppers.size(); ++i) {
         engine.newGame();
-        engine.play(1, false);
+        engine.play(BLACK, false);
         ui.clear();
         ASSERT_TRUE(engine.makeUserMove("d4")) << i;
         ASSERT_TRUE(engine.isThinking()) << i;
@@ -278,7 +278,7 @@ TEST_F(EngineThreadsTest, TimeForfeitOnWhitesTurn) {
     engine.enterForceMode();
     engine.setTimeControl(tc);
     playMoves({"e4", "e5"});
-    ASSERT_EQ(engine.getSide(), 0);
+    ASSERT_EQ(engine.getSide(), WHITE);
     clock->advance(10000);
     ASSERT_TRUE(ui.waitFor("result", 1, 5s));
     EXPECT_EQ(ui.events().back(), "result 0-1 white forfeits time");
@@ -330,7 +330,7 @@ TEST_F(EngineThreadsTest, StressOfMovesStopsPonderingAndNewGames) {
         default: engine.makeUserMove(userMoves[random() % 10]); break;
         }
         (void)engine.getHint();
-        (void)engine.getLegalMovesString();
+        (void)engine.copyBoard();
         (void)engine.getBoardString();
         if (steps % 16 == 0) std::this_thread::sleep_for(1ms);
     }
@@ -392,7 +392,7 @@ TEST_F(RefusedThreadTest, ThinkingWithoutAThreadIsSkippedAndTheEngineStaysIdle) 
     ASSERT_TRUE(engine.go());
     ASSERT_TRUE(ui.waitFor("engineMove"));
     EXPECT_TRUE(waitUntilIdle());
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     EXPECT_EQ(console(), "search thread could not start: thinking skipped\n");
 }
 
@@ -424,7 +424,7 @@ TEST_F(RefusedThreadTest, AnEngineMoveWithoutAWorkerIsPlayedByTheSearchThatFound
     mustReturn([&] { EXPECT_TRUE(engine.stopSearching()); }, "the stop whose move got no worker");
     EXPECT_TRUE(engine.isIdle());
     EXPECT_EQ(ui.count("engineMove"), 1);
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     // Nothing is left counted in flight: the user's turn is the user's, and stops come back.
     ASSERT_TRUE(engine.makeUserMove("d4"));
     ASSERT_TRUE(engine.isThinking());
@@ -448,7 +448,7 @@ TEST_F(RefusedThreadTest, AMoveThatEndsItsSearchWithoutAWorkerAnnouncesNoPonderi
     // The search that played the move was still running: the pondering could not begin.
     EXPECT_EQ(ui.count("ponderingOn"), 1);
     EXPECT_TRUE(engine.getPonder());
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     EXPECT_EQ(console(), "engine move thread could not start: move played on the current thread\n");
 }
 
@@ -463,7 +463,7 @@ TEST_F(RefusedThreadTest, APonderHitWithoutAWorkerIsPlayedAtOnceAndPonderingFoll
     mustReturn([&] { EXPECT_TRUE(engine.makeUserMove(hint)); }, "the ponder hit");
     EXPECT_EQ(ui.count("engineMove"), 1);
     EXPECT_EQ(ui.count("allocatedTime"), 0);
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     EXPECT_TRUE(engine.isPondering());
     mustReturn([&] { engine.close(); }, "the quit's close");
     EXPECT_EQ(console(), "engine move thread could not start: move played on the current thread\n");

@@ -7,7 +7,7 @@
 #include "core/Board.h"
 #include "core/Moves.h"
 #include "core/Position.h"
-#include "ui/EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 namespace orrendal::test {
 namespace {
@@ -20,7 +20,7 @@ TEST_F(EngineControllerTest, ConstructionGivesTheDefaults) {
     Table otherTable(1 << 10);
     Engine fresh(otherTable);
     EXPECT_TRUE(fresh.isIdle());
-    EXPECT_EQ(fresh.getPlays(), 1);
+    EXPECT_EQ(fresh.getPlays(), BLACK);
     EXPECT_FALSE(fresh.getForce());
     EXPECT_TRUE(fresh.getPost());
     EXPECT_FALSE(fresh.getPonder());
@@ -51,7 +51,7 @@ TEST_F(EngineControllerTest, AcceptedMoveIsAnsweredByTheEngine) {
     const Events all = ui.events();
     ASSERT_GE(all.size(), 4u);
     EXPECT_EQ(all[2].rfind("searchResults ", 0), 0u);
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     EXPECT_TRUE(engine.isUsersTurn());
     EXPECT_NE(engine.getGameDesc().find("1. e4 "), std::string::npos);
 }
@@ -75,7 +75,7 @@ TEST_F(EngineControllerTest, RefusedMovesChangeNothing) {
     EXPECT_EQ(engine.getBoardString(), before);
 
     ui.clear();
-    engine.play(0, false);
+    engine.play(WHITE, false);
     EXPECT_FALSE(engine.makeUserMove("e4"));
     EXPECT_EQ(ui.events(), Events{"notYourTurn e4"});
     EXPECT_TRUE(engine.isIdle());
@@ -112,9 +112,9 @@ TEST_F(EngineControllerTest, UndoAndRedoKeepTheReplayableTail) {
     EXPECT_EQ(engine.undoPlies(2), 0);
     playMoves({"e4"});
     EXPECT_EQ(engine.undoPlies(2), 1);
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
     EXPECT_EQ(engine.redoPlies(1), 1);
-    EXPECT_EQ(engine.getSide(), 1);
+    EXPECT_EQ(engine.getSide(), BLACK);
     EXPECT_EQ(engine.redoPlies(1), 0);
 
     playMoves({"e5", "Nf3"});
@@ -138,7 +138,7 @@ TEST_F(EngineControllerTest, UndoOutOfForceModeOnTheEnginesTurnThinksAgain) {
     ASSERT_TRUE(ui.waitFor("engineMove"));
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(ui.eventsWithout().front(), "allocatedTime 2000 4000");
-    EXPECT_EQ(engine.getSide(), 0);
+    EXPECT_EQ(engine.getSide(), WHITE);
 }
 
 TEST_F(EngineControllerTest, ResignsAtThresholdZeroButNotByDefault) {
@@ -152,7 +152,7 @@ TEST_F(EngineControllerTest, ResignsAtThresholdZeroButNotByDefault) {
 
     ui.clear();
     engine.setPosition(fen);
-    engine.play(1, false);
+    engine.play(BLACK, false);
     engine.setResigns(-32000);
     EXPECT_TRUE(engine.makeUserMove("exd4"));
     ASSERT_TRUE(ui.waitFor("engineMove"));
@@ -164,11 +164,11 @@ TEST_F(EngineControllerTest, ResignsAtThresholdZeroButNotByDefault) {
 TEST_F(EngineControllerTest, PlayChangesTheRecordedPlayers) {
     engine.enterForceMode();
     engine.setUserName("Alice");
-    engine.play(-1, false);
+    engine.play(NO_SIDE, false);
     EXPECT_NE(engine.getGameDesc().find("[Black \"Alice\"]"), std::string::npos);
-    engine.play(0, false);
+    engine.play(WHITE, false);
     EXPECT_NE(engine.getGameDesc().find("[White \"Orrendal 0.2.39\"]"), std::string::npos);
-    engine.play(1, false);
+    engine.play(BLACK, false);
     EXPECT_NE(engine.getGameDesc().find("[White \"Alice\"]"), std::string::npos);
     EXPECT_NE(engine.getGameDesc().find("[Black \"Orrendal 0.2.39\"]"), std::string::npos);
     EXPECT_TRUE(engine.isIdle());
@@ -213,24 +213,6 @@ TEST_F(EngineControllerTest, BadPositionChangesNothing) {
     EXPECT_EQ(engine.getGameDesc(), before);
     engine.setPosition("4k3/8/8/8/8/8/8/4R1K1 b - - 0 1");
     EXPECT_NE(engine.getGameDesc().find("[FEN \"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1\"]"), std::string::npos);
-}
-
-TEST_F(EngineControllerTest, LegalMovesListTheGeneratorOrderWithExchangeValues) {
-    const std::string start = engine.getLegalMovesString();
-    EXPECT_EQ(start.rfind("[20 moves] ", 0), 0u);
-    EXPECT_EQ(start.find('{'), std::string::npos);
-    int sans = 0;
-    for (char c : start) sans += c == ' ' || c == '\n' ? 1 : 0;
-    EXPECT_EQ(sans, 21);
-
-    engine.setPosition("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
-    const std::string capture = engine.getLegalMovesString();
-    EXPECT_EQ(capture.rfind("[7 moves] exd5 {100} ", 0), 0u) << capture;
-
-    engine.setPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engine.enterForceMode();
-    EXPECT_FALSE(engine.makeUserMove("Ra8"));
-    EXPECT_EQ(engine.getLegalMovesString(), "[0 moves]");
 }
 
 TEST_F(EngineControllerTest, ResultTextsAreWrittenFromTheCurrentBoard) {
