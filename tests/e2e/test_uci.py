@@ -13,11 +13,14 @@ HANDSHAKE = [
     "id author the Orrendal developers",
     "option name Hash type spin default 24 min 1 max 16384",
     "option name Clear Hash type button",
+    "option name Threads type spin default 1 min 1 max 1024",
     "option name Ponder type check default false",
+    "option name MultiPV type spin default 1 min 1 max 256",
     "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Null Move Pruning type check default true",
     "option name Futility Pruning type check default true",
     "option name Stop On Mate type check default true",
+    "option name UCI_AnalyseMode type check default false",
     "uciok",
 ]
 
@@ -45,25 +48,25 @@ AFTER_E4_E5_NF3 = """\
 # Every finished iteration and every new best root move of a fixed-depth search from 1. e4, with
 # the two figures that depend on the clock written as N and T.
 DEPTH_4_AFTER_E4 = """\
-info depth 1 score cp -10 nodes 2 nps N time T hashfull 0 pv a7a6
-info depth 1 score cp -9 nodes 4 nps N time T hashfull 0 pv a7a5
-info depth 1 score cp -8 nodes 9 nps N time T hashfull 0 pv c7c6
-info depth 1 score cp -7 nodes 11 nps N time T hashfull 0 pv c7c5
-info depth 1 score cp -5 nodes 13 nps N time T hashfull 0 pv d7d6
-info depth 1 score cp -1 nodes 15 nps N time T hashfull 0 pv d7d5
-info depth 1 score cp 0 nodes 18 nps N time T hashfull 0 pv e7e5
-info depth 1 score cp 0 nodes 28 nps N time T hashfull 0 pv e7e5
-info depth 2 score cp -10 nodes 65 nps N time T hashfull 0 pv e7e5 d2d4
-info depth 2 score cp -9 nodes 173 nps N time T hashfull 0 pv d7d5 b1c3
-info depth 2 score cp -9 nodes 202 nps N time T hashfull 0 pv d7d5 b1c3
-info depth 3 score cp -1 nodes 364 nps N time T hashfull 0 pv d7d5 b1c3 g8f6
-info depth 3 score cp 0 nodes 576 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
-info depth 3 score cp 0 nodes 600 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
-info depth 4 score cp -8 nodes 890 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
-info depth 4 score cp -8 nodes 1622 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
+info depth 1 seldepth 1 multipv 1 score cp -10 nodes 2 nps N time T hashfull 0 pv a7a6
+info depth 1 seldepth 1 multipv 1 score cp -9 nodes 4 nps N time T hashfull 0 pv a7a5
+info depth 1 seldepth 2 multipv 1 score cp -8 nodes 9 nps N time T hashfull 0 pv c7c6
+info depth 1 seldepth 2 multipv 1 score cp -7 nodes 11 nps N time T hashfull 0 pv c7c5
+info depth 1 seldepth 2 multipv 1 score cp -5 nodes 13 nps N time T hashfull 0 pv d7d6
+info depth 1 seldepth 2 multipv 1 score cp -1 nodes 15 nps N time T hashfull 0 pv d7d5
+info depth 1 seldepth 2 multipv 1 score cp 0 nodes 18 nps N time T hashfull 0 pv e7e5
+info depth 1 seldepth 2 multipv 1 score cp 0 nodes 28 nps N time T hashfull 0 pv e7e5
+info depth 2 seldepth 3 multipv 1 score cp -10 nodes 65 nps N time T hashfull 0 pv e7e5 d2d4
+info depth 2 seldepth 3 multipv 1 score cp -9 nodes 173 nps N time T hashfull 0 pv d7d5 b1c3
+info depth 2 seldepth 3 multipv 1 score cp -9 nodes 202 nps N time T hashfull 0 pv d7d5 b1c3
+info depth 3 seldepth 5 multipv 1 score cp -1 nodes 364 nps N time T hashfull 0 pv d7d5 b1c3 g8f6
+info depth 3 seldepth 5 multipv 1 score cp 0 nodes 576 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
+info depth 3 seldepth 5 multipv 1 score cp 0 nodes 600 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
+info depth 4 seldepth 7 multipv 1 score cp -8 nodes 890 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
+info depth 4 seldepth 7 multipv 1 score cp -8 nodes 1622 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
 bestmove e7e5 ponder d2d4""".split("\n")
 
-INFO = re.compile(r"info depth (\d+) score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) time (\d+) "
+INFO = re.compile(r"info depth (\d+) seldepth \d+ multipv 1 score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) time (\d+) "
                   r"hashfull (\d+)( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?")
 BESTMOVE = r"bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?"
 
@@ -124,6 +127,17 @@ class FixedReplies(unittest.TestCase):
             ("setoption name Null Move Pruning", ["info string missing value for Null Move Pruning"]),
             ("setoption name futility pruning value false", []),
             ("setoption name Stop On Mate value true", []),
+            ("setoption name Threads value 0", ["info string invalid value for Threads: 0"]),
+            ("setoption name Threads value 1025", ["info string invalid value for Threads: 1025"]),
+            ("setoption name Threads", ["info string missing value for Threads"]),
+            ("setoption name Threads value 3", []),
+            ("setoption name threads value 1", []),
+            ("setoption name MultiPV value 0", ["info string invalid value for MultiPV: 0"]),
+            ("setoption name MultiPV value 257", ["info string invalid value for MultiPV: 257"]),
+            ("setoption name multipv value 256", []),
+            ("setoption name MultiPV value 1", []),
+            ("setoption name UCI_AnalyseMode value 1", ["info string invalid value for UCI_AnalyseMode: 1"]),
+            ("setoption name UCI_AnalyseMode value true", []),
             ("setoption name Foo value 1", ["info string unknown option: Foo"]),
             ("setoption value 3", ["info string invalid setoption: setoption value 3"]),
             ("setoption", ["info string invalid setoption: setoption"]),
@@ -191,7 +205,10 @@ class FixedReplies(unittest.TestCase):
                             "f1f3: 152", "f1f4: 152", "f1f5: 152", "f1f6: 95", "f1f7: 114", "f1f8: 95",
                             "g1h1: 128", "g1f2: 112", "g1g2: 168", "g1h2: 152", "", "Nodes searched: 2008"]),
             ("bench 0", ["info string invalid bench depth: 0"]),
-            ("bench 3 4", ["info string unknown command: bench 3 4"]),
+            ("bench 3 x", ["info string invalid bench threads: x"]),
+            ("bench 3 0", ["info string invalid bench threads: 0"]),
+            ("bench 3 1025", ["info string invalid bench threads: 1025"]),
+            ("bench 3 4 5", ["info string unknown command: bench 3 4 5"]),
             ("hello  world", ["info string unknown command: hello world"]),
             ("", []),
             ("isready", ["readyok"]),
@@ -261,18 +278,18 @@ class FixedReplies(unittest.TestCase):
             s.send("position fen " + fen, "go depth 5")
             lines = s.lines_until(BESTMOVE)
             self.assertEqual([normalised(line) for line in lines],
-                             ["info depth 0 score %s nodes 1 nps N time T hashfull 0" % score, "bestmove 0000"])
+                             ["info depth 0 seldepth 0 multipv 1 score %s nodes 1 nps N time T hashfull 0" % score, "bestmove 0000"])
             s.finish(self)
 
 
 # A fresh search of the back-rank mate that ends at the mate, as a search under a limit does.
 BACK_RANK_SEARCH = """\
-info depth 1 score cp 513 nodes 2 nps N time T hashfull 0 pv f2f3
-info depth 1 score cp 514 nodes 4 nps N time T hashfull 0 pv f2f4
-info depth 1 score cp 514 nodes 22 nps N time T hashfull 0 pv f2f4
-info depth 2 score cp 510 nodes 32 nps N time T hashfull 0 pv f2f4 f7f5
-info depth 2 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
-info depth 2 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
+info depth 1 seldepth 1 multipv 1 score cp 513 nodes 2 nps N time T hashfull 0 pv f2f3
+info depth 1 seldepth 1 multipv 1 score cp 514 nodes 4 nps N time T hashfull 0 pv f2f4
+info depth 1 seldepth 1 multipv 1 score cp 514 nodes 22 nps N time T hashfull 0 pv f2f4
+info depth 2 seldepth 2 multipv 1 score cp 510 nodes 32 nps N time T hashfull 0 pv f2f4 f7f5
+info depth 2 seldepth 2 multipv 1 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
+info depth 2 seldepth 2 multipv 1 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
 bestmove d1d8""".split("\n")
 
 
@@ -296,10 +313,10 @@ class EveryGoIsAnswered(unittest.TestCase):
             ("go wtime searchmoves e2e5 d1d8 a1a2 g2g3", [
                 "info string missing value for go wtime",
                 "info string illegal moves left out of searchmoves: e2e5 a1a2",
-                "info depth 1 score cp 511 nodes 2 nps N time T hashfull 0 pv g2g3",
-                "info depth 1 score cp 511 nodes 3 nps N time T hashfull 0 pv g2g3",
-                "info depth 2 score cp 507 nodes 13 nps N time T hashfull 0 pv g2g3 f7f5",
-                "info depth 2 score mate 1 nodes 15 nps N time T hashfull 0 pv d1d8"], ["bestmove d1d8"]),
+                "info depth 1 seldepth 1 multipv 1 score cp 511 nodes 2 nps N time T hashfull 0 pv g2g3",
+                "info depth 1 seldepth 1 multipv 1 score cp 511 nodes 3 nps N time T hashfull 0 pv g2g3",
+                "info depth 2 seldepth 2 multipv 1 score cp 507 nodes 13 nps N time T hashfull 0 pv g2g3 f7f5",
+                "info depth 2 seldepth 2 multipv 1 score mate 1 nodes 15 nps N time T hashfull 0 pv d1d8"], ["bestmove d1d8"]),
             # Nothing legal left to search: the answer comes at once.
             ("go searchmoves e2e5 zz depth 5", ["info string illegal moves left out of searchmoves: e2e5 zz"],
              ["bestmove 0000"]),
@@ -388,8 +405,8 @@ class Searches(unittest.TestCase):
         # Analysis looks on past the first mate, deeper, for a shorter one, and the answer waits
         # for stop.
         s.send("position fen " + BACK_RANK_MATE, "go infinite")
-        s.expect(r"info depth 2 score mate 1 .* pv d1d8")
-        s.expect(r"info depth 6 score mate 1 .* pv d1d8")
+        s.expect(r"info depth 2 seldepth \d+ multipv 1 score mate 1 .* pv d1d8")
+        s.expect(r"info depth 6 seldepth \d+ multipv 1 score mate 1 .* pv d1d8")
         time.sleep(0.5)
         s.send("isready")
         s.expect("readyok")
@@ -421,8 +438,8 @@ class Searches(unittest.TestCase):
         # Pondering looks on past the first mate; after ponderhit the move is played on the clock,
         # and the mate found is good enough at once.
         s.send("position fen " + BACK_RANK_MATE, "go ponder wtime 100000 btime 100000")
-        s.expect(r"info depth 2 score mate 1 .*")
-        s.expect(r"info depth 6 score mate 1 .*")
+        s.expect(r"info depth 2 seldepth \d+ multipv 1 score mate 1 .*")
+        s.expect(r"info depth 6 seldepth \d+ multipv 1 score mate 1 .*")
         s.send("isready")
         s.expect("readyok")
         self.assertFalse(any(line.startswith("bestmove") for line in s.lines))
@@ -472,7 +489,7 @@ class Searches(unittest.TestCase):
         s = Uci()
         s.send("position fen " + MATE_IN_TWO, "go mate 2")
         lines = s.lines_until(BESTMOVE)
-        self.assertRegex(lines[-2], r"info depth \d+ score mate 2 .* pv d5f6 g7f6 c4f7")
+        self.assertRegex(lines[-2], r"info depth \d+ seldepth \d+ multipv 1 score mate 2 .* pv d5f6 g7f6 c4f7")
         self.assertEqual(lines[-1], "bestmove d5f6 ponder g7f6")
         # Without a mate within reach, go mate still ends.
         s.send("position startpos", "go mate 1")
@@ -481,7 +498,7 @@ class Searches(unittest.TestCase):
         s.send("setoption name Stop On Mate value false",
                "position fen r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 2 3", "go mate 1")
         lines = s.lines_until(BESTMOVE)
-        self.assertRegex(lines[-2], r"info depth \d+ score mate 1 .* pv f3f7$")
+        self.assertRegex(lines[-2], r"info depth \d+ seldepth \d+ multipv 1 score mate 1 .* pv f3f7$")
         self.assertEqual(lines[-1], "bestmove f3f7")
         s.send("setoption name Stop On Mate value true")
         s.send("position startpos", "go depth 4 searchmoves a2a3 h2h4")
@@ -583,7 +600,8 @@ class Programs(unittest.TestCase):
         self.assertEqual((status, err), (0, b""))
         for word in (b"Hash", b"Move Overhead", b"Null Move Pruning", b"go perft", b"bench"):
             self.assertIn(word, out)
-        for args in (["-x"], ["bench", "x"], ["bench", "0"], ["bench", "3", "4"]):
+        for args in (["-x"], ["bench", "x"], ["bench", "0"], ["bench", "3", "0"], ["bench", "3", "1025"],
+                     ["bench", "3", "4", "5"]):
             status, bad, err = e2elib.run(args, binary=e2elib.ARGS.uci)
             self.assertEqual(bad, b"orrendal-uci: invalid arguments\n\n" + out)
             self.assertEqual((status, err), (1, b""))
