@@ -633,11 +633,14 @@ class Threads(unittest.TestCase):
         s.send("isready")
         s.expect("readyok")
         self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), gos)
-        s.send("go infinite", "setoption name Threads value 2")
+        # Not while a search runs; and quit ends the search on every thread with its answer.
+        s.send("position " + position, "go infinite", "setoption name Threads value 2")
         s.expect("info string the threads cannot be changed while searching")
-        s.send("stop")
-        s.expect(BESTMOVE)
+        s.expect(r"info depth 5 .*")
         s.finish(self)
+        self.assertIn(answer([line.rstrip("\n") for line in s.lines if line.startswith("bestmove")]),
+                      referee.legal(position))
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), gos + 1)
         referee.close(self)
 
     def test_bench_on_threads(self):
@@ -838,7 +841,8 @@ class Programs(unittest.TestCase):
     def test_help_and_bad_arguments(self):
         status, out, err = e2elib.run(["-h"], binary=e2elib.ARGS.uci)
         self.assertEqual((status, err), (0, b""))
-        for word in (b"Hash", b"Move Overhead", b"Null Move Pruning", b"go perft", b"bench"):
+        for word in (b"Hash", b"Threads", b"MultiPV", b"Move Overhead", b"Null Move Pruning", b"UCI_AnalyseMode",
+                     b"go perft", b"bench [D [T]]"):
             self.assertIn(word, out)
         for args in (["-x"], ["bench", "x"], ["bench", "0"], ["bench", "3", "0"], ["bench", "3", "1025"],
                      ["bench", "3", "4", "5"]):

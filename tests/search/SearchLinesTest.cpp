@@ -131,7 +131,8 @@ TEST(SearchLinesTest, TheLinesOfDistinctMatesAreTheseMates) {
     Seeker seeker(recorder, table);
     seeker.setStopOnMate(false);
     seeker.search(board, linesTo(4, 5));
-    const std::vector<SearchResults>& deepest = checkLines(recorder.reports, board, 5).at(4);
+    const auto byDepth = checkLines(recorder.reports, board, 5);
+    const std::vector<SearchResults>& deepest = byDepth.at(4);
     std::set<int32_t> found;
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(deepest[k].getScore(), Scores::INFINITY_SCORE - 2);
