@@ -108,7 +108,7 @@ void SearchPool::search(const Board& board, const SearchLimits& searchLimits) {
     if (!main->prepare(board, searchLimits)) return;
     if (helped) {
         // Every helper begins with the first line, which leaves nothing out.
-        shown.publish(nullptr, 0);
+        shown.clear();
         {
             std::lock_guard lock(mutex);
             limits = &searchLimits;

@@ -22,9 +22,16 @@ public:
     // A list like the one published leaves the version as it is: the helpers go on undisturbed.
     void publish(const int32_t* shown, int count) {
         std::lock_guard lock(mutex);
-        if (std::equal(moves.begin(), moves.end(), shown, shown + count)) return;
+        if (count == 0 ? moves.empty() : std::equal(moves.begin(), moves.end(), shown, shown + count)) return;
         moves.assign(shown, shown + count);
-        version.store(version.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        bumpVersion();
+    }
+    // Nothing left out: the first line of an iteration.
+    void clear() {
+        std::lock_guard lock(mutex);
+        if (moves.empty()) return;
+        moves.clear();
+        bumpVersion();
     }
 
     uint32_t getVersion() const { return version.load(std::memory_order_relaxed); }
@@ -38,6 +45,8 @@ public:
     }
 
 private:
+    void bumpVersion() { version.store(version.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
     mutable std::mutex mutex;  // moves, and version's changes
     std::vector<int32_t> moves;
     std::atomic<uint32_t> version{0};
