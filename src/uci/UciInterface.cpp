@@ -472,7 +472,6 @@ void UciInterface::go(const std::vector<std::string>& words) {
     // A mate in n moves is found within 2n plies and a margin, which the searcher keeps to.
     search.mate = static_cast<int>(std::min<int64_t>(limits.mate, SearchLimits::MAX_DEPTH));
     search.lines = multiPv;
-    lineCount = multiPv;
     searchStarted = Millis::now();
     // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
     // comes by itself may end at the first mate.

@@ -148,9 +148,8 @@ private:
     std::atomic<int> mateLimit{0};  // moves of a mate that ends the search, 0 for none
     std::atomic<bool> bestIsMate{false};  // the best move so far mates
 
-    // Set by go before the worker starts, read by the worker: the lines the search looks for, and
-    // when it began (for the root move it shows).
-    int lineCount = 1;
+    // Set by go before the worker starts, read by the worker: when the search began, for the root
+    // move it shows.
     int64_t searchStarted = 0;
 
     // Worker only: the latest best move with its line, and what was printed last.
