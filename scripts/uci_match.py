@@ -125,9 +125,10 @@ def play(engine, opponent, referee, fen, engine_white, movetime, max_plies, time
         if mover is engine:
             # A search may end before the movetime by itself: Stop On Mate ends it at the mate it
             # finds, and a small tree is searched to the greatest depth.
-            infos = [line.split() for line in lines if line.startswith("info depth ")]
+            infos = [line.split() for line in lines if line.startswith("info depth ") and " score " in line]
             last = infos[-1] if infos else ["info", "depth", "0", "score", "cp", "0"]
-            own_end = (last[4] == "mate" and not last[5].startswith("-")) or int(last[2]) >= MAX_DEPTH
+            score = last.index("score")
+            own_end = (last[score + 1] == "mate" and not last[score + 2].startswith("-")) or int(last[2]) >= MAX_DEPTH
             times.append((elapsed, own_end))
         move = answer.split()[1] if len(answer.split()) > 1 else "(none)"
         if move not in legal:

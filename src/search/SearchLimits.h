@@ -1,4 +1,5 @@
-// Everything that ends a search besides a stop from outside: the one description its callers fill in.
+// Everything that ends a search besides a stop from outside, and how many lines it looks for: the
+// one description its callers fill in.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@ struct SearchLimits {
     // The deepest iteration in plies: the search never goes past it (nor past the deepest node the
     // searcher knows), so 0, a negative depth or one beyond that deepest node means no limit.
     static constexpr int MAX_DEPTH = 64;
+    // The most lines a search shows at once.
+    static constexpr int MAX_LINES = 256;
 
     // The deepest iteration; 0 (or beyond MAX_DEPTH) for none.
     int depth = 0;
@@ -27,6 +30,10 @@ struct SearchLimits {
     // Such a mate is found within twice as many plies and two more (the margin covers what
     // pruning hides), so the depth is held to that.
     int mate = 0;
+    // The lines each iteration finds: the best one, then the best of the root moves left when the
+    // lines found are left out, and so on; each is reported when the iteration is done. 1 .. MAX_LINES;
+    // more than there are root moves gives all of them.
+    int lines = 1;
 
     // The deepest iteration these limits let the search begin, in 1 .. MAX_DEPTH.
     int deepestIteration() const {

@@ -107,6 +107,8 @@ void SearchPool::search(const Board& board, const SearchLimits& searchLimits) {
     // Thread 0 counts the table's generation before any helper stores in it.
     if (!main->prepare(board, searchLimits)) return;
     if (helped) {
+        // Every helper begins with the first line, which leaves nothing out.
+        shown.clear();
         {
             std::lock_guard lock(mutex);
             limits = &searchLimits;

@@ -12,6 +12,7 @@
 #include "search/SearchLimits.h"
 #include "search/SearchStop.h"
 #include "search/Seeker.h"
+#include "search/ShownMoves.h"
 
 namespace orrendal {
 
@@ -23,7 +24,8 @@ class Table;
 // caller's observer, and its moves are the search's. Every helper searches the same root on its
 // own thread, board copy, killers, history, move stack and statistics, sharing only the table and
 // the stop; the helpers spread over the depths, so that what they store is what thread 0 asks for
-// next. The helper threads are made once and wait on a condition between searches; a search
+// next. When thread 0 looks for several lines, the helpers search the line it searches, leaving
+// out the moves of the lines it has found. The helper threads are made once and wait on a condition between searches; a search
 // wakes them and returns only once every one of them waits again. With one thread the pool
 // searches exactly as a lone Seeker does, node for node.
 class SearchPool {
@@ -76,6 +78,8 @@ private:
     friend class Seeker;
     SearchStop stopFlag;
     Crumbs crumbs;
+    // The root moves that the helpers leave out while thread 0 searches for several lines.
+    ShownMoves shown;
 
     Table& table;
     std::unique_ptr<Seeker> main;

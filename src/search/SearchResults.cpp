@@ -19,10 +19,10 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 }  // namespace
 
 SearchResults::SearchResults(int depth, int64_t time, int64_t nodes, int movesDone, int movesTotal,
-                             int move, int score, const int32_t* line, int lineLength)
+                             int move, int score, const int32_t* moves, int length, int selDepth, int line)
     : depth(depth), time(time), nodes(nodes), movesDone(movesDone), movesTotal(movesTotal),
-      move(move), score(score), pvLength(std::clamp(lineLength, 0, MAX_PV)) {
-    std::copy(line, line + pvLength, pv.begin());
+      move(move), score(score), selDepth(selDepth), line(line), pvLength(std::clamp(length, 0, MAX_PV)) {
+    std::copy(moves, moves + pvLength, pv.begin());
 }
 
 std::string SearchResults::toString(Board& board) const {

@@ -17,9 +17,11 @@ public:
     static constexpr int MAX_PV = 64;
 
     SearchResults() = default;
-    // The line is copied (at most MAX_PV moves), so a report never allocates.
+    // The line is copied (at most MAX_PV moves), so a report never allocates. selDepth is the
+    // deepest ply the iteration has reached so far, quiescence included; line numbers the lines of
+    // a search that looks for several, from 1 for the best.
     SearchResults(int depth, int64_t time, int64_t nodes, int movesDone, int movesTotal, int move,
-                  int score, const int32_t* pv, int pvLength);
+                  int score, const int32_t* pv, int pvLength, int selDepth = 0, int line = 1);
 
     int getDepth() const { return depth; }
     int64_t getTime() const { return time; }
@@ -28,6 +30,8 @@ public:
     int getMovesTotal() const { return movesTotal; }
     int getMove() const { return move; }
     int getScore() const { return score; }
+    int getSelDepth() const { return selDepth; }
+    int getLine() const { return line; }
     int getPvLength() const { return pvLength; }
     int getPvMove(int index) const { return pv[index]; }
     std::vector<int32_t> getPv() const { return std::vector<int32_t>(pv.begin(), pv.begin() + pvLength); }
@@ -47,6 +51,8 @@ private:
     int movesTotal = 0;
     int move = NO_MOVE;
     int score = 0;
+    int selDepth = 0;
+    int line = 1;
     int pvLength = 0;
     std::array<int32_t, MAX_PV> pv{};
 };

@@ -1,6 +1,8 @@
 #include "search/Seeker.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/Board.h"
@@ -155,10 +157,26 @@ void Seeker::report(int depth, int movesDone, int move, int score) {
     if (index != 0) return;
     pv.extend(*board, table);
     const SearchResults results(depth, clock() - searchStartMillis, searchNodes(), movesDone,
-                                rootMoves, move, score, pv.getLine(), pv.getLength());
+                                rootMoves, move, score, pv.getLine(), pv.getLength(), selDepth);
     observer.update(results);
-    // The observer sees the mate first; a stop it gave itself already is not given twice.
+    stopAtMate(score);
+}
+
+// After the report: the observer sees the mate first.
+void Seeker::stopAtMate(int score) {
     if (mateLimit > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mateLimit) stop();
+}
+
+void Seeker::reportLines(int depth, int count) {
+    if (index != 0 || count == 0) return;
+    const int64_t time = clock() - searchStartMillis;
+    const int64_t n = searchNodes();
+    for (int k = 0; k < count; ++k) {
+        const Line& line = lines[k];
+        observer.update(SearchResults(depth, time, n, rootMoves, rootMoves, line.move, line.score, line.pv,
+                                      line.length, selDepth, k + 1));
+    }
+    stopAtMate(lines[0].score);
 }
 
 void Seeker::search(const Board& given, const SearchLimits& limits) {
@@ -189,6 +207,14 @@ bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
     maxTime = reporting && limits.maxTime >= 0 ? limits.maxTime : NO_LIMIT;
     nodeLimit = limits.nodes > 0 ? limits.nodes : NO_LIMIT;
     mateLimit = limits.mate > 0 ? limits.mate : 0;
+    // A helper searches one line at a time: the one thread 0 searches.
+    lineCount = reporting ? std::clamp(limits.lines, 1, SearchLimits::MAX_LINES) : 1;
+    if (lineCount > 1) lines.resize(static_cast<std::size_t>(std::min(lineCount, n)));
+    if (!reporting) shown.reserve(SearchLimits::MAX_LINES);
+    shownRead = false;
+    shownFirst = 0;
+    abandoned = false;
+    selDepth = 0;
 
     rootPly = b.state->ply;
     // A helper's root is the reporting thread's and counted there.
@@ -211,7 +237,16 @@ bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
 void Seeker::deepen() {
     for (int depth = 1;; ++depth) {
         if (!skipsIteration(depth)) {
-            const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE);
+            selDepth = 0;
+            int v = 0;
+            // A helper that gave up its iteration for thread 0's next line searches the depth
+            // again for that line.
+            for (bool again = true; again;) {
+                abandoned = false;
+                v = lineCount > 1 ? searchLines(depth)
+                                  : searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, followShown());
+                again = abandoned && !isStopped();
+            }
             if (getStopOnMate() && v > Scores::MATE_BOUND) break;
             if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
             if (isStopped()) break;
@@ -231,20 +266,80 @@ void Seeker::finish() {
 // pace, and the marks of the nodes near the root keep them apart.
 bool Seeker::skipsIteration(int depth) const { return depth == 1 && index % 2 == 1; }
 
-int Seeker::searchRoot(int depth, int alpha, int beta) {
+bool Seeker::shownChanged() const { return pool->shown.getVersion() != shownVersion; }
+
+int Seeker::followShown() {
+    if (index == 0 || pool == nullptr) return 0;
+    if (shownRead && !shownChanged()) return shownFirst;
+    shownVersion = pool->shown.copy(shown);
+    shownRead = true;
+    int32_t* moves = stack.moves.data();
+    int first = 0;
+    for (const int32_t m : shown) {
+        for (int i = first; i < rootMoves; ++i) {
+            if (moves[i] != m) continue;
+            // Shifting keeps the order of the moves behind it.
+            for (int k = i; k > first; --k) moves[k] = moves[k - 1];
+            moves[first++] = m;
+            break;
+        }
+    }
+    // Thread 0 never leaves out every root move; a list that would is stale and ignored.
+    shownFirst = first < rootMoves ? first : 0;
+    return shownFirst;
+}
+
+int Seeker::searchLines(int depth) {
+    const int count = static_cast<int>(lines.size());
+    const bool helped = pool != nullptr && pool->getThreads() > 1;
+    int best = -Scores::INFINITY_SCORE;
+    int done = 0;
+    for (; done < count; ++done) {
+        if (helped) pool->shown.publish(stack.moves.data(), done);
+        const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, done);
+        if (done == 0) best = v;
+        if (isStopped()) break;
+        Line& line = lines[done];
+        line.move = stack.moves[done];
+        line.score = v;
+        pv.extend(*board, table);
+        line.length = pv.getLength();
+        std::copy(pv.getLine(), pv.getLine() + line.length, line.pv);
+    }
+    // Best first. A later line may score more than an earlier one, since each search meets
+    // another table; the sort keeps the order of equal ones, and the root list follows it, so
+    // that the next iteration takes the lines up in this order.
+    for (int k = 1; k < done; ++k)
+        for (int j = k; j > 0 && lines[j].score > lines[j - 1].score; --j) std::swap(lines[j], lines[j - 1]);
+    for (int k = 0; k < done; ++k) stack.moves[k] = lines[k].move;
+    // An iteration that was stopped shows the lines it finished.
+    reportLines(depth, done);
+    if (done > 0) return lines[0].score;
+    // Stopped before the search found its first line: the best move so far, which the root
+    // search has put first, is better than none. Not being a line found, it is not one shown.
+    if (depth == 1 && best > -Scores::INFINITY_SCORE) report(depth, 0, stack.moves[0], best);
+    return -Scores::INFINITY_SCORE;
+}
+
+int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
     Board& b = *board;
     const int n = rootMoves;
     int best = -Scores::INFINITY_SCORE;
     int bestMove = NO_MOVE;
     int bestIndex = -1;
     const int childDepth = (depth - 1) * ONE_PLY;
-    int i = 0;
+    // Only thread 0 reports; with several lines they are reported together once found.
+    const bool reporting = index == 0;
+    const bool reportsMoves = reporting && lineCount == 1;
+    const bool following = !reporting && pool != nullptr;
+    int i = first;
     for (; i < n; ++i) {
         const int m = stack.moves[i];
+        if (reporting) observer.rootMove(depth, m, i + 1);
         b.doMove(m);
         table.prefetch(b.state->key);
         int v;
-        if (i == 0) {
+        if (i == first) {
             v = -ab(childDepth, -beta, -alpha, true);
         } else {
             v = -ab(childDepth, -alpha - 1, -alpha, true);
@@ -258,12 +353,12 @@ int Seeker::searchRoot(int depth, int alpha, int beta) {
         if (v > best) {
             if (v > beta) {
                 bump(cuts);
-                if (i == 0) bump(firstCuts);
+                if (i == first) bump(firstCuts);
                 return v;
             }
             if (v > alpha) {
                 pv.update(m, 0);
-                report(depth, i + 1, m, v);
+                if (reportsMoves) report(depth, i + 1, m, v);
                 alpha = v;
             }
             best = v;
@@ -274,15 +369,20 @@ int Seeker::searchRoot(int depth, int alpha, int beta) {
             i = n;
             break;
         }
+        // A helper gives up the iteration as soon as thread 0 takes up another line.
+        if (following && shownChanged()) {
+            abandoned = true;
+            break;
+        }
     }
     if (best == alpha || isStopped()) {
         if (bestIndex != -1) {
             int32_t* moves = stack.moves.data();
             const int32_t m = moves[bestIndex];
-            moves[bestIndex] = moves[0];
-            moves[0] = m;
+            moves[bestIndex] = moves[first];
+            moves[first] = m;
         }
-        report(depth, i, bestMove, best);
+        if (reportsMoves) report(depth, i, bestMove, best);
     }
     return best;
 }
@@ -306,6 +406,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     if (limitReached()) return 0;
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
+    if (ply > selDepth) selDepth = ply;
     // Most nodes try the null move first: its child's slot loads while this node gets there.
     if (allowNull && depth >= ONE_PLY) table.prefetch(b.nullKey());
 
@@ -463,6 +564,8 @@ int Seeker::qs(int alpha, int beta) {
     // A stopped search unwinds here too: a crowded board can keep quiescence busy for long.
     if (isStopped()) return 0;
     Board& b = *board;
+    const int ply = b.state->ply - rootPly;
+    if (ply > selDepth) selDepth = ply;
     // Stand pat: the side to move may decline every capture, in check too (mates are left to ab).
     const int eval = b.state->score;
     if (eval > alpha) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "search/History.h"
 #include "search/Killers.h"
@@ -88,10 +89,21 @@ private:
     // A helper skips some iterations, so that the threads spread over the depths.
     bool skipsIteration(int depth) const;
 
-    int searchRoot(int depth, int alpha, int beta);
+    // Searches the root moves from first on (those before it are left out) and gives the score of
+    // the best, which it swaps to first.
+    int searchRoot(int depth, int alpha, int beta, int first);
+    // The iteration of a search for several lines: one root search a line, each leaving out the
+    // moves of the lines before it; the lines are reported together, best first.
+    int searchLines(int depth);
+    void reportLines(int depth, int count);
+    // A helper's first root move: the moves of the lines that thread 0 has found in its iteration
+    // lead the helper's root list and are left out.
+    int followShown();
+    bool shownChanged() const;
     int ab(int depth, int alpha, int beta, bool allowNull);
     int qs(int alpha, int beta);
     void report(int depth, int movesDone, int move, int score);
+    void stopAtMate(int score);
     int drawScore() const;
     int keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const;
     int nodesBeforeCheck() const;
@@ -121,6 +133,25 @@ private:
     int64_t maxTime = 0;
     int64_t nodeLimit = 0;
     Clock clock = &Seeker::wallClock;
+    // The deepest ply reached in the current iteration, quiescence included; this thread's alone.
+    int selDepth = 0;
+
+    // The lines each iteration looks for, and what the current one has found of them.
+    struct Line {
+        int move;
+        int score;
+        int length;
+        int32_t pv[PrimaryVariation::MAX_PLY];
+    };
+    int lineCount = 1;
+    std::vector<Line> lines;
+    // A helper's copy of the moves that thread 0 leaves out, the version of it, how many of them
+    // lead the helper's root list, and whether an iteration was given up because they changed.
+    std::vector<int32_t> shown;
+    uint32_t shownVersion = 0;
+    bool shownRead = false;
+    int shownFirst = 0;
+    bool abandoned = false;
 
     std::atomic<int64_t> nodes{0};
     std::atomic<int64_t> cuts{0};

@@ -176,6 +176,19 @@ int Table::lookupScore(Counters& counters, uint64_t key, int depth, int alpha, i
     return NO_SCORE;
 }
 
+int Table::hashfull() const {
+    const int sample = slots < HASHFULL_SAMPLE ? slots : HASHFULL_SAMPLE;
+    const int32_t current = generation.load(std::memory_order_relaxed);
+    int used = 0;
+    for (int i = 0; i < sample; ++i) {
+        for (const Entry* e : {&contents[i].first, &contents[i].second}) {
+            const Entry entry = read(*e);
+            used += keyOf(entry) != 0 && generationOf(entry.data) == current;
+        }
+    }
+    return used * 1000 / (2 * sample);
+}
+
 std::string Table::toString() const {
     const int64_t e = getEntries();
     const int64_t sh = getScoreHits();

@@ -135,6 +135,14 @@ public:
     int64_t getMoveHits() const { return sum(&Counters::mvHits); }
     int64_t getMoveMisses() const { return sum(&Counters::mvMisses); }
 
+    // The slots that hashfull looks at: enough for a figure in permille, few enough to read at
+    // every report.
+    static constexpr int HASHFULL_SAMPLE = 1000;
+    // How full the table is for the current search, in permille: the entries stored in its
+    // generation among those of the first HASHFULL_SAMPLE slots (all of them in a smaller table).
+    // Safe while a search runs.
+    int hashfull() const;
+
     // A slot as it is stored, for diagnostics and tests; read only while no search runs.
     const Slot& slotContents(int slot) const { return contents[slot]; }
 

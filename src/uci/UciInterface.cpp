@@ -103,7 +103,7 @@ public:
 }  // namespace
 
 UciInterface::UciInterface(Output& out, std::string name, int hashMegabytes)
-    : out(out), name(std::move(name)), table(slotsFor(hashMegabytes)), seeker(*this, table),
+    : out(out), name(std::move(name)), table(slotsFor(hashMegabytes)), pool(*this, table),
       board(std::make_unique<Board>()) {}
 
 UciInterface::~UciInterface() {
@@ -166,14 +166,17 @@ bool UciInterface::execute(const std::string& line) {
         return false;
     } else if (command == "d" && words.size() == 1) {
         display();
-    } else if (command == "bench" && words.size() <= 2) {
+    } else if (command == "bench" && words.size() <= 3) {
         if (refuseWhileSearching("already searching")) return true;
         const std::optional<int64_t> depth =
-            words.size() == 2 ? Text::parseLong(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
+            words.size() >= 2 ? Text::parseLong(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
+        const std::optional<int64_t> threads = words.size() == 3 ? Text::parseLong(words[2]) : std::optional<int64_t>(1);
         if (!depth || *depth < 1 || *depth > Seeker::MAX_PLY)
             info("invalid bench depth: " + quote(words[1]));
+        else if (!threads || *threads < 1 || *threads > SearchPool::MAX_THREADS)
+            info("invalid bench threads: " + quote(words[2]));
         else
-            bench(out, static_cast<int>(*depth));
+            bench(out, static_cast<int>(*depth), static_cast<int>(*threads));
     } else {
         info("unknown command: " + quoted(words, 0));
     }
@@ -186,12 +189,15 @@ void UciInterface::uci() {
     out.println("option name Hash type spin default " + std::to_string(DEFAULT_HASH_MB) + " min 1 max " +
                 std::to_string(MAX_HASH_MB));
     out.println("option name Clear Hash type button");
+    out.println("option name Threads type spin default 1 min 1 max " + std::to_string(SearchPool::MAX_THREADS));
     out.println("option name Ponder type check default false");
+    out.println("option name MultiPV type spin default 1 min 1 max " + std::to_string(SearchLimits::MAX_LINES));
     out.println("option name Move Overhead type spin default " + std::to_string(DEFAULT_MOVE_OVERHEAD) +
                 " min 0 max " + std::to_string(MAX_MOVE_OVERHEAD));
     out.println("option name Null Move Pruning type check default true");
     out.println("option name Futility Pruning type check default true");
     out.println("option name Stop On Mate type check default true");
+    out.println("option name UCI_AnalyseMode type check default false");
     out.println("uciok");
 }
 
@@ -252,15 +258,23 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
             info("table reduced to fit into memory: " + std::to_string(table.getSize() >> 20) + " MB");
     } else if (key == "clear hash") {
         if (!refuseWhileSearching("the table cannot be cleared while searching")) table.clear();
-    } else if (key == "ponder") {
-        // Pondering is the GUI's to start with go ponder: the option is only checked.
+    } else if (key == "threads") {
+        const std::optional<int> n = spin(1, SearchPool::MAX_THREADS);
+        if (!n || refuseWhileSearching("the threads cannot be changed while searching")) return;
+        // A thread the system refuses is left out: the search goes on with those it has.
+        if (const int got = pool.resize(*n); got < *n) info(threadsRefused(got, *n));
+    } else if (key == "multipv") {
+        if (const auto n = spin(1, SearchLimits::MAX_LINES)) multiPv = *n;
+    } else if (key == "ponder" || key == "uci_analysemode") {
+        // Pondering is the GUI's to start with go ponder, and analysis searches as a game does:
+        // both options are only checked.
         check();
     } else if (key == "move overhead") {
         if (const auto ms = spin(0, MAX_MOVE_OVERHEAD)) moveOverhead = *ms;
     } else if (key == "null move pruning") {
-        if (const auto on = check()) seeker.setDoNull(*on);
+        if (const auto on = check()) pool.setDoNull(*on);
     } else if (key == "futility pruning") {
-        if (const auto on = check()) seeker.setDoFutile(*on);
+        if (const auto on = check()) pool.setDoFutile(*on);
     } else if (key == "stop on mate") {
         // Taken by the next search: the running one keeps what it started with.
         if (const auto on = check()) stopOnMate = *on;
@@ -457,13 +471,15 @@ void UciInterface::go(const std::vector<std::string>& words) {
     search.rootMoves = limits.searchMoves;
     // A mate in n moves is found within 2n plies and a margin, which the searcher keeps to.
     search.mate = static_cast<int>(std::min<int64_t>(limits.mate, SearchLimits::MAX_DEPTH));
+    search.lines = multiPv;
+    searchStarted = Millis::now();
     // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
     // comes by itself may end at the first mate.
-    seeker.setStopOnMate(stopOnMate && !limits.infinite && !limits.ponder);
+    pool.setStopOnMate(stopOnMate && !limits.infinite && !limits.ponder);
     mateLimit = search.mate;
     bestIsMate = false;
     // Cleared before the worker exists, so that a stop right after this go is never lost.
-    seeker.armStop();
+    pool.armStop();
 
     // Only a search that has or may get a deadline needs a watcher; the answer never waits for
     // it to wake. Without one, the searcher's own clock keeps the deadline (it looks at it less
@@ -541,7 +557,7 @@ void UciInterface::stop() {
         stopRequested = true;
         answer.swap(heldAnswer);
     }
-    seeker.stop();
+    pool.stop();
     changed.notify_all();
     if (answer) {
         searching = false;
@@ -558,11 +574,11 @@ void UciInterface::ponderHit() {
         if (heldAnswer && !infinite) {
             answer.swap(heldAnswer);
         } else if (!watching && !infinite) {
-            seeker.stop();
+            pool.stop();
         } else if (!infinite) {
             // Now the search plays a move on the clock: a mate it has found is good enough.
-            seeker.setStopOnMate(stopOnMate);
-            if (stopOnMate && bestIsMate) seeker.stop();
+            pool.setStopOnMate(stopOnMate);
+            if (stopOnMate && bestIsMate) pool.stop();
             startClock(current);
         }
         changed.notify_all();
@@ -588,7 +604,7 @@ void UciInterface::watchDeadline() {
         }
         const int64_t now = Millis::now();
         if (now >= deadline) {
-            seeker.stop();
+            pool.stop();
             return;
         }
         // At most a day: every deadline is set within one of now.
@@ -600,7 +616,7 @@ void UciInterface::searchWorker(std::unique_ptr<Board> root, SearchLimits limits
     haveBest = false;
     lastInfo.clear();
     try {
-        seeker.search(*root, limits);
+        pool.search(*root, limits);
     } catch (const std::exception& e) {
         info(std::string("search failed: ") + e.what());
     }
@@ -621,7 +637,7 @@ void UciInterface::searchWorker(std::unique_ptr<Board> root, SearchLimits limits
         text += legal.empty() ? "0000" : moveText(legal[0]);
     }
     if (debug) {
-        info(seeker.toString());
+        info(pool.getMain().toString());
         info(table.toString());
     }
     // Cleared before the answer, so that a go sent as soon as it arrives is not refused.
@@ -632,30 +648,36 @@ void UciInterface::searchWorker(std::unique_ptr<Board> root, SearchLimits limits
 void UciInterface::update(const SearchResults& results) {
     const int score = results.getScore();
     if (results.getMove() == NO_MOVE && score == -Scores::INFINITY_SCORE) return;
-    if (results.getMove() != NO_MOVE) {
+    // The first line is the best: bestmove plays it. The others are shown, nothing more.
+    const bool first = results.getLine() == 1;
+    if (results.getMove() != NO_MOVE && first) {
         best = results;
         haveBest = true;
         bestIsMate = score > Scores::MATE_BOUND;
     }
     const bool completed = results.isPlyCompleted();
     const int64_t now = Millis::now();
-    if (completed && now >= softDeadline) seeker.stop();
+    if (completed && now >= softDeadline) pool.stop();
     const int mate = mateLimit;
-    const bool mateReached = mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate;
+    const bool mateReached = first && mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate;
     // Without Stop On Mate the searcher goes on past the mate, so the report that finds it is an
     // interrupted iteration's only once this stop has come: it is shown first.
-    const bool stopAfterReport = mateReached && !seeker.getStopOnMate();
-    if (mateReached && !stopAfterReport) seeker.stop();
+    const bool stopAfterReport = mateReached && !pool.getStopOnMate();
+    if (mateReached && !stopAfterReport) pool.stop();
 
     // The closing report of an interrupted iteration repeats the last new best move.
-    if (!completed && seeker.isStopped()) return;
+    if (!completed && pool.isStopped()) return;
     showInfo(results, completed);
-    if (stopAfterReport) seeker.stop();
+    if (stopAfterReport) pool.stop();
 }
 
 void UciInterface::showInfo(const SearchResults& results, bool completed) {
     const int score = results.getScore();
-    std::string line = "info depth " + std::to_string(results.getDepth()) + " score ";
+    // Every score is exact: the root is searched with the full window, so no report comes from a
+    // search that failed high or low, and none carries a bound.
+    std::string line = "info depth " + std::to_string(results.getDepth()) + " seldepth " +
+                       std::to_string(results.getSelDepth()) + " multipv " + std::to_string(results.getLine()) +
+                       " score ";
     line += Scores::isMateScore(score) ? "mate " + std::to_string(Scores::getMateCount(score))
                                        : "cp " + std::to_string(score);
     std::string pv;
@@ -664,11 +686,16 @@ void UciInterface::showInfo(const SearchResults& results, bool completed) {
     const std::string key = line + (completed ? " done" : "") + pv;
     if (key == lastInfo) return;
     lastInfo = key;
-    const int64_t hashfull = std::min<int64_t>(table.getEntries() * 1000 / table.getSlots(), 1000);
     line += " nodes " + std::to_string(results.getNodes()) + " nps " + std::to_string(results.getSpeed()) +
-            " time " + std::to_string(results.getTime()) + " hashfull " + std::to_string(hashfull);
+            " time " + std::to_string(results.getTime()) + " hashfull " + std::to_string(table.hashfull());
     if (!pv.empty()) line += " pv" + pv;
     out.println(line);
+}
+
+void UciInterface::rootMove(int depth, int move, int number) {
+    if (Millis::now() - searchStarted < CURRMOVE_DELAY) return;
+    out.println("info depth " + std::to_string(depth) + " currmove " + moveText(move) + " currmovenumber " +
+                std::to_string(number));
 }
 
 void UciInterface::perft(const std::vector<std::string>& words) {
@@ -704,11 +731,16 @@ void UciInterface::display() {
     out.println("Fen: " + Position::fromBoard(*board).toString());
 }
 
-int64_t UciInterface::bench(Output& out, int depth) {
+std::string UciInterface::threadsRefused(int got, int wanted) {
+    return "threads: " + std::to_string(got) + " of " + std::to_string(wanted) + " started, the system refused the others";
+}
+
+int64_t UciInterface::bench(Output& out, int depth, int threads) {
     Table benchTable(BenchPositions::TABLE_SLOTS);
     Silent silent;
-    Seeker benchSeeker(silent, benchTable);
-    benchSeeker.setStopOnMate(true);
+    SearchPool benchPool(silent, benchTable);
+    if (const int got = benchPool.resize(threads); got < threads) out.println(threadsRefused(got, threads));
+    benchPool.setStopOnMate(true);
     SearchLimits limits;
     limits.depth = depth;
     int64_t nodes = 0;
@@ -718,9 +750,9 @@ int64_t UciInterface::bench(Output& out, int depth) {
         b.setPosition(Position::fromText(fen));
         benchTable.clear();
         const int64_t start = Millis::now();
-        benchSeeker.search(b, limits);
+        benchPool.search(b, limits);
         millis += Millis::now() - start;
-        nodes += benchSeeker.getNodes();
+        nodes += benchPool.getNodes();
     }
     out.println("Total time (ms): " + std::to_string(millis));
     out.println("Nodes searched: " + std::to_string(nodes));

@@ -1,4 +1,4 @@
-// The UCI front end of orrendal-uci: reads the protocol's commands and drives one searcher.
+// The UCI front end of orrendal-uci: reads the protocol's commands and drives the search threads.
 #pragma once
 
 #include <atomic>
@@ -15,8 +15,8 @@
 #include "core/Board.h"
 #include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
+#include "search/SearchPool.h"
 #include "search/SearchResults.h"
-#include "search/Seeker.h"
 #include "search/Table.h"
 
 namespace orrendal {
@@ -25,7 +25,8 @@ class Output;
 
 // Commands run on the thread that calls execute, which never waits for a search: a search runs
 // on a worker of its own (with a watcher for its deadline), so that isready, stop and ponderhit
-// are answered at once. Every field the worker shares with the command thread is atomic or
+// are answered at once. The worker is the search pool's thread 0, which alone reports; the pool's
+// helpers (the Threads option) share the table. Every field the worker shares with the command thread is atomic or
 // guarded by the mutex. Every go is answered with exactly one bestmove, also when its words are
 // partly wrong, when there is no position, and when the system refuses the threads.
 class UciInterface : private SearchObserver {
@@ -42,6 +43,9 @@ public:
     static constexpr int64_t MOVETIME_REACTION = 5;
     // An offending input is quoted with at most this many characters in an info string.
     static constexpr size_t QUOTE_LIMIT = 80;
+    // The root move being searched is shown from this many milliseconds of a search on: a GUI
+    // shows it where the search takes long, and a fast game's log stays free of it.
+    static constexpr int64_t CURRMOVE_DELAY = 1000;
 
     // name is what "id name" tells (the program gives NAME_AND_VERSION); the table starts at hashMegabytes.
     UciInterface(Output& out, std::string name, int hashMegabytes = DEFAULT_HASH_MB);
@@ -54,8 +58,11 @@ public:
     // Runs every line read from the descriptor, as it arrives, until quit or the end of input.
     void run(int fd);
 
-    // Searches the benchmark positions to the depth and prints the totals; returns the nodes.
-    static int64_t bench(Output& out, int depth);
+    // Searches the benchmark positions to the depth on that many threads and prints the totals;
+    // returns the nodes. A thread the system refuses is told in a line before them.
+    static int64_t bench(Output& out, int depth, int threads = 1);
+    // The line that tells how many of the threads asked for the system gave.
+    static std::string threadsRefused(int got, int wanted);
     // The slots of the largest power-of-two table that fits into megabytes.
     static int slotsFor(int megabytes);
     // A move as UCI writes it: from and to squares, and the promotion piece in lower case.
@@ -83,6 +90,7 @@ private:
     // The info line of a report, unless it says nothing new.
     void showInfo(const SearchResults& results, bool completed);
     void finished() override {}
+    void rootMove(int depth, int move, int number) override;
 
     void uci();
     void setOption(const std::vector<std::string>& words);
@@ -110,10 +118,11 @@ private:
     Output& out;
     const std::string name;
     Table table;
-    Seeker seeker;
+    SearchPool pool;
     std::unique_ptr<Board> board;  // the position of the last position command; none if it was refused
     int moveOverhead = DEFAULT_MOVE_OVERHEAD;
     bool stopOnMate = true;  // the option; the searcher gets it only for searches that play a move
+    int multiPv = 1;         // the option, taken by the next search
     std::atomic<bool> debug{false};
 
     std::thread searchThread;
@@ -138,6 +147,10 @@ private:
     std::atomic<int64_t> hardDeadline{NO_DEADLINE};
     std::atomic<int> mateLimit{0};  // moves of a mate that ends the search, 0 for none
     std::atomic<bool> bestIsMate{false};  // the best move so far mates
+
+    // Set by go before the worker starts, read by the worker: when the search began, for the root
+    // move it shows.
+    int64_t searchStarted = 0;
 
     // Worker only: the latest best move with its line, and what was printed last.
     SearchResults best;

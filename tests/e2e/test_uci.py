@@ -13,11 +13,14 @@ HANDSHAKE = [
     "id author the Orrendal developers",
     "option name Hash type spin default 24 min 1 max 16384",
     "option name Clear Hash type button",
+    "option name Threads type spin default 1 min 1 max 1024",
     "option name Ponder type check default false",
+    "option name MultiPV type spin default 1 min 1 max 256",
     "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Null Move Pruning type check default true",
     "option name Futility Pruning type check default true",
     "option name Stop On Mate type check default true",
+    "option name UCI_AnalyseMode type check default false",
     "uciok",
 ]
 
@@ -45,25 +48,25 @@ AFTER_E4_E5_NF3 = """\
 # Every finished iteration and every new best root move of a fixed-depth search from 1. e4, with
 # the two figures that depend on the clock written as N and T.
 DEPTH_4_AFTER_E4 = """\
-info depth 1 score cp -10 nodes 2 nps N time T hashfull 0 pv a7a6
-info depth 1 score cp -9 nodes 4 nps N time T hashfull 0 pv a7a5
-info depth 1 score cp -8 nodes 9 nps N time T hashfull 0 pv c7c6
-info depth 1 score cp -7 nodes 11 nps N time T hashfull 0 pv c7c5
-info depth 1 score cp -5 nodes 13 nps N time T hashfull 0 pv d7d6
-info depth 1 score cp -1 nodes 15 nps N time T hashfull 0 pv d7d5
-info depth 1 score cp 0 nodes 18 nps N time T hashfull 0 pv e7e5
-info depth 1 score cp 0 nodes 28 nps N time T hashfull 0 pv e7e5
-info depth 2 score cp -10 nodes 65 nps N time T hashfull 0 pv e7e5 d2d4
-info depth 2 score cp -9 nodes 173 nps N time T hashfull 0 pv d7d5 b1c3
-info depth 2 score cp -9 nodes 202 nps N time T hashfull 0 pv d7d5 b1c3
-info depth 3 score cp -1 nodes 364 nps N time T hashfull 0 pv d7d5 b1c3 g8f6
-info depth 3 score cp 0 nodes 576 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
-info depth 3 score cp 0 nodes 600 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
-info depth 4 score cp -8 nodes 890 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
-info depth 4 score cp -8 nodes 1622 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
+info depth 1 seldepth 1 multipv 1 score cp -10 nodes 2 nps N time T hashfull 0 pv a7a6
+info depth 1 seldepth 1 multipv 1 score cp -9 nodes 4 nps N time T hashfull 0 pv a7a5
+info depth 1 seldepth 2 multipv 1 score cp -8 nodes 9 nps N time T hashfull 0 pv c7c6
+info depth 1 seldepth 2 multipv 1 score cp -7 nodes 11 nps N time T hashfull 0 pv c7c5
+info depth 1 seldepth 2 multipv 1 score cp -5 nodes 13 nps N time T hashfull 0 pv d7d6
+info depth 1 seldepth 2 multipv 1 score cp -1 nodes 15 nps N time T hashfull 0 pv d7d5
+info depth 1 seldepth 2 multipv 1 score cp 0 nodes 18 nps N time T hashfull 0 pv e7e5
+info depth 1 seldepth 2 multipv 1 score cp 0 nodes 28 nps N time T hashfull 0 pv e7e5
+info depth 2 seldepth 3 multipv 1 score cp -10 nodes 65 nps N time T hashfull 0 pv e7e5 d2d4
+info depth 2 seldepth 3 multipv 1 score cp -9 nodes 173 nps N time T hashfull 0 pv d7d5 b1c3
+info depth 2 seldepth 3 multipv 1 score cp -9 nodes 202 nps N time T hashfull 0 pv d7d5 b1c3
+info depth 3 seldepth 5 multipv 1 score cp -1 nodes 364 nps N time T hashfull 0 pv d7d5 b1c3 g8f6
+info depth 3 seldepth 5 multipv 1 score cp 0 nodes 576 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
+info depth 3 seldepth 5 multipv 1 score cp 0 nodes 600 nps N time T hashfull 0 pv e7e5 d2d4 d7d5
+info depth 4 seldepth 7 multipv 1 score cp -8 nodes 890 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
+info depth 4 seldepth 7 multipv 1 score cp -8 nodes 1622 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
 bestmove e7e5 ponder d2d4""".split("\n")
 
-INFO = re.compile(r"info depth (\d+) score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) time (\d+) "
+INFO = re.compile(r"info depth (\d+) seldepth \d+ multipv 1 score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) time (\d+) "
                   r"hashfull (\d+)( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?")
 BESTMOVE = r"bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?"
 
@@ -124,6 +127,17 @@ class FixedReplies(unittest.TestCase):
             ("setoption name Null Move Pruning", ["info string missing value for Null Move Pruning"]),
             ("setoption name futility pruning value false", []),
             ("setoption name Stop On Mate value true", []),
+            ("setoption name Threads value 0", ["info string invalid value for Threads: 0"]),
+            ("setoption name Threads value 1025", ["info string invalid value for Threads: 1025"]),
+            ("setoption name Threads", ["info string missing value for Threads"]),
+            ("setoption name Threads value 3", []),
+            ("setoption name threads value 1", []),
+            ("setoption name MultiPV value 0", ["info string invalid value for MultiPV: 0"]),
+            ("setoption name MultiPV value 257", ["info string invalid value for MultiPV: 257"]),
+            ("setoption name multipv value 256", []),
+            ("setoption name MultiPV value 1", []),
+            ("setoption name UCI_AnalyseMode value 1", ["info string invalid value for UCI_AnalyseMode: 1"]),
+            ("setoption name UCI_AnalyseMode value true", []),
             ("setoption name Foo value 1", ["info string unknown option: Foo"]),
             ("setoption value 3", ["info string invalid setoption: setoption value 3"]),
             ("setoption", ["info string invalid setoption: setoption"]),
@@ -191,7 +205,10 @@ class FixedReplies(unittest.TestCase):
                             "f1f3: 152", "f1f4: 152", "f1f5: 152", "f1f6: 95", "f1f7: 114", "f1f8: 95",
                             "g1h1: 128", "g1f2: 112", "g1g2: 168", "g1h2: 152", "", "Nodes searched: 2008"]),
             ("bench 0", ["info string invalid bench depth: 0"]),
-            ("bench 3 4", ["info string unknown command: bench 3 4"]),
+            ("bench 3 x", ["info string invalid bench threads: x"]),
+            ("bench 3 0", ["info string invalid bench threads: 0"]),
+            ("bench 3 1025", ["info string invalid bench threads: 1025"]),
+            ("bench 3 4 5", ["info string unknown command: bench 3 4 5"]),
             ("hello  world", ["info string unknown command: hello world"]),
             ("", []),
             ("isready", ["readyok"]),
@@ -261,18 +278,18 @@ class FixedReplies(unittest.TestCase):
             s.send("position fen " + fen, "go depth 5")
             lines = s.lines_until(BESTMOVE)
             self.assertEqual([normalised(line) for line in lines],
-                             ["info depth 0 score %s nodes 1 nps N time T hashfull 0" % score, "bestmove 0000"])
+                             ["info depth 0 seldepth 0 multipv 1 score %s nodes 1 nps N time T hashfull 0" % score, "bestmove 0000"])
             s.finish(self)
 
 
 # A fresh search of the back-rank mate that ends at the mate, as a search under a limit does.
 BACK_RANK_SEARCH = """\
-info depth 1 score cp 513 nodes 2 nps N time T hashfull 0 pv f2f3
-info depth 1 score cp 514 nodes 4 nps N time T hashfull 0 pv f2f4
-info depth 1 score cp 514 nodes 22 nps N time T hashfull 0 pv f2f4
-info depth 2 score cp 510 nodes 32 nps N time T hashfull 0 pv f2f4 f7f5
-info depth 2 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
-info depth 2 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
+info depth 1 seldepth 1 multipv 1 score cp 513 nodes 2 nps N time T hashfull 0 pv f2f3
+info depth 1 seldepth 1 multipv 1 score cp 514 nodes 4 nps N time T hashfull 0 pv f2f4
+info depth 1 seldepth 1 multipv 1 score cp 514 nodes 22 nps N time T hashfull 0 pv f2f4
+info depth 2 seldepth 2 multipv 1 score cp 510 nodes 32 nps N time T hashfull 0 pv f2f4 f7f5
+info depth 2 seldepth 2 multipv 1 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
+info depth 2 seldepth 2 multipv 1 score mate 1 nodes 66 nps N time T hashfull 0 pv d1d8
 bestmove d1d8""".split("\n")
 
 
@@ -296,10 +313,10 @@ class EveryGoIsAnswered(unittest.TestCase):
             ("go wtime searchmoves e2e5 d1d8 a1a2 g2g3", [
                 "info string missing value for go wtime",
                 "info string illegal moves left out of searchmoves: e2e5 a1a2",
-                "info depth 1 score cp 511 nodes 2 nps N time T hashfull 0 pv g2g3",
-                "info depth 1 score cp 511 nodes 3 nps N time T hashfull 0 pv g2g3",
-                "info depth 2 score cp 507 nodes 13 nps N time T hashfull 0 pv g2g3 f7f5",
-                "info depth 2 score mate 1 nodes 15 nps N time T hashfull 0 pv d1d8"], ["bestmove d1d8"]),
+                "info depth 1 seldepth 1 multipv 1 score cp 511 nodes 2 nps N time T hashfull 0 pv g2g3",
+                "info depth 1 seldepth 1 multipv 1 score cp 511 nodes 3 nps N time T hashfull 0 pv g2g3",
+                "info depth 2 seldepth 2 multipv 1 score cp 507 nodes 13 nps N time T hashfull 0 pv g2g3 f7f5",
+                "info depth 2 seldepth 2 multipv 1 score mate 1 nodes 15 nps N time T hashfull 0 pv d1d8"], ["bestmove d1d8"]),
             # Nothing legal left to search: the answer comes at once.
             ("go searchmoves e2e5 zz depth 5", ["info string illegal moves left out of searchmoves: e2e5 zz"],
              ["bestmove 0000"]),
@@ -388,8 +405,8 @@ class Searches(unittest.TestCase):
         # Analysis looks on past the first mate, deeper, for a shorter one, and the answer waits
         # for stop.
         s.send("position fen " + BACK_RANK_MATE, "go infinite")
-        s.expect(r"info depth 2 score mate 1 .* pv d1d8")
-        s.expect(r"info depth 6 score mate 1 .* pv d1d8")
+        s.expect(r"info depth 2 seldepth \d+ multipv 1 score mate 1 .* pv d1d8")
+        s.expect(r"info depth 6 seldepth \d+ multipv 1 score mate 1 .* pv d1d8")
         time.sleep(0.5)
         s.send("isready")
         s.expect("readyok")
@@ -421,8 +438,8 @@ class Searches(unittest.TestCase):
         # Pondering looks on past the first mate; after ponderhit the move is played on the clock,
         # and the mate found is good enough at once.
         s.send("position fen " + BACK_RANK_MATE, "go ponder wtime 100000 btime 100000")
-        s.expect(r"info depth 2 score mate 1 .*")
-        s.expect(r"info depth 6 score mate 1 .*")
+        s.expect(r"info depth 2 seldepth \d+ multipv 1 score mate 1 .*")
+        s.expect(r"info depth 6 seldepth \d+ multipv 1 score mate 1 .*")
         s.send("isready")
         s.expect("readyok")
         self.assertFalse(any(line.startswith("bestmove") for line in s.lines))
@@ -472,7 +489,7 @@ class Searches(unittest.TestCase):
         s = Uci()
         s.send("position fen " + MATE_IN_TWO, "go mate 2")
         lines = s.lines_until(BESTMOVE)
-        self.assertRegex(lines[-2], r"info depth \d+ score mate 2 .* pv d5f6 g7f6 c4f7")
+        self.assertRegex(lines[-2], r"info depth \d+ seldepth \d+ multipv 1 score mate 2 .* pv d5f6 g7f6 c4f7")
         self.assertEqual(lines[-1], "bestmove d5f6 ponder g7f6")
         # Without a mate within reach, go mate still ends.
         s.send("position startpos", "go mate 1")
@@ -481,7 +498,7 @@ class Searches(unittest.TestCase):
         s.send("setoption name Stop On Mate value false",
                "position fen r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 2 3", "go mate 1")
         lines = s.lines_until(BESTMOVE)
-        self.assertRegex(lines[-2], r"info depth \d+ score mate 1 .* pv f3f7$")
+        self.assertRegex(lines[-2], r"info depth \d+ seldepth \d+ multipv 1 score mate 1 .* pv f3f7$")
         self.assertEqual(lines[-1], "bestmove f3f7")
         s.send("setoption name Stop On Mate value true")
         s.send("position startpos", "go depth 4 searchmoves a2a3 h2h4")
@@ -513,6 +530,249 @@ class Searches(unittest.TestCase):
         s.send("debug off", "go depth 2")
         self.assertRegex(s.lines_until(BESTMOVE)[-2], r"info depth 2 .*")
         s.finish(self)
+
+
+# Any info line that reports a line of play, with its fields.
+LINE = re.compile(r"info depth (?P<depth>\d+) seldepth (?P<seldepth>\d+) multipv (?P<multipv>\d+) "
+                  r"score (?P<score>cp -?\d+|mate -?\d+) nodes (?P<nodes>\d+) nps \d+ time (?P<time>\d+) "
+                  r"hashfull (?P<hashfull>\d+) pv (?P<pv>[a-h][1-8][a-h][1-8][qrbn]?( [a-h][1-8][a-h][1-8][qrbn]?)*)")
+CURRMOVE = re.compile(r"info depth \d+ currmove ([a-h][1-8][a-h][1-8][qrbn]?) currmovenumber (\d+)")
+
+
+def score_value(text):
+    """A score as a number that orders scores as the engine does: mates beyond every centipawn."""
+    kind, n = text.split()
+    n = int(n)
+    if kind == "cp":
+        return n
+    return 100000 - n if n > 0 else -100000 - n
+
+
+class Referee:
+    """Legal moves as perft counts them, in a session of its own: the oracle for every move played
+    or shown."""
+    def __init__(self):
+        self.session = Uci()
+        self.known = {}
+
+    def legal(self, position, moves=()):
+        key = (position, tuple(moves))
+        if key not in self.known:
+            played = list(moves)
+            if " moves " in position:
+                position, before = position.split(" moves ")
+                played = before.split() + played
+            self.session.send("position %s%s" % (position, " moves " + " ".join(played) if played else ""),
+                              "go perft 1")
+            lines = self.session.lines_until(r"Nodes searched: \d+")
+            if not all(re.fullmatch(r"[a-h][1-8][a-h][1-8][qrbn]?: 1", l) for l in lines[:-2]):
+                raise AssertionError("not a position with moves: %r" % lines)
+            self.known[key] = {line.split(":")[0] for line in lines[:-2]}
+        return self.known[key]
+
+    def playable(self, position, line):
+        """Whether every move of the line is legal where it is played."""
+        for i, move in enumerate(line):
+            if move not in self.legal(position, line[:i]):
+                return False
+        return True
+
+    def close(self, test):
+        self.session.finish(test)
+
+
+def answer(lines):
+    """The move of the bestmove line that ends the lines."""
+    m = re.fullmatch(BESTMOVE, lines[-1])
+    assert m, lines[-1]
+    return m.group(1)
+
+
+class Threads(unittest.TestCase):
+    def test_every_kind_of_go_on_several_threads_is_answered_once_with_a_legal_move(self):
+        s = Uci()
+        referee = Referee()
+        gos = 0
+        position = "startpos moves e2e4 e7e5 g1f3"
+        for threads in ("4", "2", "7", "3"):
+            s.send("setoption name Threads value " + threads, "position " + position)
+            for go in ("go depth 7", "go movetime 300", "go nodes 300000", "go wtime 3000 btime 3000 winc 100 binc 100"):
+                s.send(go)
+                lines = s.lines_until(BESTMOVE)
+                gos += 1
+                self.assertIn(answer(lines), referee.legal(position), go)
+                for line in lines[:-1]:
+                    m = LINE.fullmatch(line)
+                    if not m:
+                        self.assertRegex(line, CURRMOVE.pattern)
+                        continue
+                    self.assertTrue(referee.playable(position, m.group("pv").split()), line)
+                    # The limit counts the nodes of every thread, and so do the reports.
+                    if go.startswith("go nodes"):
+                        self.assertLess(int(m.group("nodes")), 300000 + 20000, line)
+                if go == "go depth 7":
+                    self.assertEqual(LINE.fullmatch(lines[-2]).group("depth"), "7")
+            # Analysis until stop, and pondering until ponderhit.
+            s.send("go infinite")
+            s.expect(r"info depth 6 .*")
+            s.send("isready")
+            s.expect("readyok")
+            s.send("stop")
+            self.assertIn(answer(s.lines_until(BESTMOVE)), referee.legal(position))
+            s.send("position %s d7d6" % position, "go ponder wtime 2000 btime 2000")
+            s.expect(r"info depth 5 .*")
+            s.send("ponderhit")
+            self.assertIn(answer(s.lines_until(BESTMOVE)), referee.legal(position, ["d7d6"]))
+            gos += 2
+        # A mate and a restriction of the root moves hold for every thread.
+        s.send("setoption name Threads value 4", "position fen " + MATE_IN_TWO, "go mate 2")
+        self.assertEqual(s.lines_until(BESTMOVE)[-1], "bestmove d5f6 ponder g7f6")
+        s.send("position startpos", "go depth 7 searchmoves a2a3 h2h4")
+        self.assertIn(answer(s.lines_until(BESTMOVE)), {"a2a3", "h2h4"})
+        gos += 2
+        s.send("isready")
+        s.expect("readyok")
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), gos)
+        # Not while a search runs; and quit ends the search on every thread with its answer.
+        s.send("position " + position, "go infinite", "setoption name Threads value 2")
+        s.expect("info string the threads cannot be changed while searching")
+        s.expect(r"info depth 5 .*")
+        s.finish(self)
+        self.assertIn(answer([line.rstrip("\n") for line in s.lines if line.startswith("bestmove")]),
+                      referee.legal(position))
+        self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), gos + 1)
+        referee.close(self)
+
+    def test_bench_on_threads(self):
+        status, out, err = e2elib.run(["bench", "4", "3"], binary=e2elib.ARGS.uci, timeout=600)
+        lines = out.decode().split("\n")
+        self.assertRegex(lines[1], r"Nodes searched: \d+")
+        self.assertEqual((status, err, len(lines)), (0, b"", 4))
+        status, one, _ = e2elib.run(["bench", "4", "1"], binary=e2elib.ARGS.uci, timeout=600)
+        status, plain, _ = e2elib.run(["bench", "4"], binary=e2elib.ARGS.uci, timeout=600)
+        self.assertEqual(one.split(b"\n")[1], plain.split(b"\n")[1])
+        status, out, _ = run(["bench 4 2"])
+        self.assertRegex(out[1], r"Nodes searched: \d+")
+
+
+class MultiPv(unittest.TestCase):
+    def check_iterations(self, lines, count, referee, position):
+        """The info lines of a search for count lines: every iteration shows them together, numbered
+        1 to count, best first, each a different move with a legal line. Returns them by depth."""
+        by_depth = {}
+        for line in lines[:-1]:
+            m = LINE.fullmatch(line)
+            self.assertTrue(m or CURRMOVE.fullmatch(line), line)
+            if m:
+                by_depth.setdefault(int(m.group("depth")), []).append(m)
+        self.assertEqual(sorted(by_depth), list(range(1, len(by_depth) + 1)))
+        for depth, found in by_depth.items():
+            self.assertEqual([int(m.group("multipv")) for m in found], list(range(1, count + 1)), depth)
+            scores = [score_value(m.group("score")) for m in found]
+            self.assertEqual(scores, sorted(scores, reverse=True), depth)
+            self.assertEqual(len({m.group("pv").split()[0] for m in found}), count)
+            for m in found:
+                self.assertTrue(referee.playable(position, m.group("pv").split()), m.group(0))
+        # bestmove plays the first line of the deepest iteration.
+        self.assertEqual(answer(lines), by_depth[max(by_depth)][0].group("pv").split()[0])
+        return by_depth
+
+    def test_three_lines_an_iteration_best_first(self):
+        s = Uci()
+        referee = Referee()
+        position = "fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"
+        s.send("setoption name MultiPV value 3", "position " + position, "go depth 7")
+        self.assertEqual(len(self.check_iterations(s.lines_until(BESTMOVE), 3, referee, position)), 7)
+        # On several threads the same.
+        s.send("setoption name Threads value 3", "ucinewgame", "go depth 7")
+        self.assertEqual(len(self.check_iterations(s.lines_until(BESTMOVE), 3, referee, position)), 7)
+        # Four mates in one: from the iteration that sees mates on, the four lines are those mates.
+        mates = "fen 7k/6pp/8/8/8/8/8/RRRQ2K1 w - - 0 1"
+        s.send("setoption name Threads value 1", "setoption name Stop On Mate value false",
+               "setoption name MultiPV value 4", "position " + mates, "go depth 5")
+        by_depth = self.check_iterations(s.lines_until(BESTMOVE), 4, referee, mates)
+        for depth in range(2, 6):
+            self.assertEqual({m.group("pv") for m in by_depth[depth]}, {"a1a8", "b1b8", "c1c8", "d1d8"})
+            self.assertEqual({m.group("score") for m in by_depth[depth]}, {"mate 1"})
+        s.finish(self)
+        referee.close(self)
+
+    def test_one_line_keeps_the_form_of_a_search_without_the_option(self):
+        s = Uci()
+        s.send("setoption name MultiPV value 3", "position startpos", "go depth 3")
+        s.expect(BESTMOVE)
+        s.send("setoption name MultiPV value 1", "ucinewgame", "position startpos moves e2e4", "go depth 4")
+        self.assertEqual([normalised(line) for line in s.lines_until(BESTMOVE)], DEPTH_4_AFTER_E4)
+        s.finish(self)
+
+    def test_more_lines_than_moves_shows_every_move(self):
+        s = Uci()
+        referee = Referee()
+        for position in ("fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "fen 4k3/8/8/8/8/8/3q4/R3K3 w Q - 0 1",
+                         "startpos"):
+            legal = referee.legal(position)
+            s.send("setoption name MultiPV value 256", "position " + position, "go depth 4")
+            by_depth = self.check_iterations(s.lines_until(BESTMOVE), len(legal), referee, position)
+            for found in by_depth.values():
+                self.assertEqual({m.group("pv").split()[0] for m in found}, legal)
+        s.finish(self)
+        referee.close(self)
+
+    def test_a_stopped_analysis_plays_the_first_line_shown(self):
+        s = Uci()
+        referee = Referee()
+        for threads in ("1", "4"):
+            position = "startpos moves d2d4 g8f6 c2c4"
+            s.send("setoption name Threads value " + threads, "setoption name MultiPV value 4",
+                   "position " + position, "go infinite")
+            s.expect(r"info depth 7 seldepth \d+ multipv 4 .*")
+            time.sleep(0.3)
+            s.send("stop")
+            lines = s.lines_until(BESTMOVE)
+            s.send("isready")
+            s.expect("readyok")
+            firsts = [LINE.fullmatch(l.rstrip("\n")) for l in s.lines if " multipv 1 " in l]
+            self.assertEqual(answer(lines), firsts[-1].group("pv").split()[0])
+            self.assertIn(answer(lines), referee.legal(position))
+            self.assertEqual(sum(1 for line in s.lines if line.startswith("bestmove")), int(threads == "4") + 1)
+        s.finish(self)
+        referee.close(self)
+
+    def test_hashfull_grows_in_a_search_and_starts_from_0(self):
+        s = Uci()
+        s.send("setoption name Hash value 1", "position startpos", "go depth 9")
+        full = [int(LINE.fullmatch(l).group("hashfull")) for l in s.lines_until(BESTMOVE)[:-1] if LINE.fullmatch(l)]
+        self.assertEqual(full[0], 0)
+        self.assertEqual(full, sorted(full))
+        self.assertGreater(full[-1], 100)
+        s.send("ucinewgame", "go depth 1")
+        full = [int(LINE.fullmatch(l).group("hashfull")) for l in s.lines_until(BESTMOVE)[:-1]]
+        self.assertEqual(set(full), {0})
+        s.finish(self)
+
+    def test_the_root_move_is_shown_after_a_second(self):
+        s = Uci()
+        referee = Referee()
+        s.send("position startpos", "go depth 5")
+        self.assertFalse(any(CURRMOVE.fullmatch(l) for l in s.lines_until(BESTMOVE)))
+        s.send("setoption name MultiPV value 2", "go infinite")
+        s.expect(CURRMOVE.pattern, timeout=120)
+        shown = s.cursor - 1
+        s.expect(LINE.pattern)
+        time.sleep(0.3)
+        s.send("stop")
+        s.expect(BESTMOVE)
+        # Nothing shown before the search had run a second: every line after it reports more.
+        later = [LINE.fullmatch(l.rstrip("\n")) for l in s.lines[shown:]]
+        self.assertGreaterEqual(min(int(m.group("time")) for m in later if m), 900)
+        root = referee.legal("startpos")
+        for line in s.lines:
+            m = CURRMOVE.fullmatch(line.rstrip("\n"))
+            if m:
+                self.assertIn(m.group(1), root)
+                self.assertTrue(1 <= int(m.group(2)) <= len(root))
+        s.finish(self)
+        referee.close(self)
 
 
 def stack_mapping_refused():
@@ -581,9 +841,11 @@ class Programs(unittest.TestCase):
     def test_help_and_bad_arguments(self):
         status, out, err = e2elib.run(["-h"], binary=e2elib.ARGS.uci)
         self.assertEqual((status, err), (0, b""))
-        for word in (b"Hash", b"Move Overhead", b"Null Move Pruning", b"go perft", b"bench"):
+        for word in (b"Hash", b"Threads", b"MultiPV", b"Move Overhead", b"Null Move Pruning", b"UCI_AnalyseMode",
+                     b"go perft", b"bench [D [T]]"):
             self.assertIn(word, out)
-        for args in (["-x"], ["bench", "x"], ["bench", "0"], ["bench", "3", "4"]):
+        for args in (["-x"], ["bench", "x"], ["bench", "0"], ["bench", "3", "0"], ["bench", "3", "1025"],
+                     ["bench", "3", "4", "5"]):
             status, bad, err = e2elib.run(args, binary=e2elib.ARGS.uci)
             self.assertEqual(bad, b"orrendal-uci: invalid arguments\n\n" + out)
             self.assertEqual((status, err), (1, b""))

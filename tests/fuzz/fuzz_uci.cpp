@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "search/SearchPool.h"
 #include "uci/UciInterface.h"
 #include "utils/Output.h"
 
@@ -21,8 +22,10 @@ using namespace orrendal;
 
 namespace {
 
-// The largest table an input may ask for: every size it names beyond this becomes a small one.
+// The largest table an input may ask for, and the most threads: every size or count it names
+// beyond these becomes a small one.
 constexpr int64_t SMALL_HASH_MB = 4;
+constexpr int64_t FEW_THREADS = 4;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -50,11 +53,11 @@ bool tooCostly(const std::string& line) {
     return text.find("perft") != std::string::npos || text.find("bench") != std::string::npos;
 }
 
-// A table of gigabytes would only make a run slow: in a line that names the hash, every number
-// the front end would take as a size beyond a few megabytes is cut to one of them, so that
-// resizing, refusing and clearing the table are still fuzzed.
-std::string withSmallTables(const std::string& line) {
-    if (lower(line).find("hash") == std::string::npos) return line;
+// A table of gigabytes or a thousand threads would only make a run slow: in a line that names
+// the option, every number the front end would take for it beyond a small one is cut to a small
+// one, so that resizing, refusing and clearing are still fuzzed.
+std::string withSmall(const std::string& line, const char* option, int64_t small, int64_t largest) {
+    if (lower(line).find(option) == std::string::npos) return line;
     std::string rewritten;
     for (size_t i = 0; i < line.size();) {
         if (!std::isdigit(static_cast<unsigned char>(line[i]))) {
@@ -65,13 +68,18 @@ std::string withSmallTables(const std::string& line) {
         int64_t value = 0;
         for (; end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])); ++end)
             value = std::min<int64_t>(value * 10 + (line[end] - '0'), int64_t{1} << 40);
-        if (value > SMALL_HASH_MB && value <= UciInterface::MAX_HASH_MB)
-            rewritten += std::to_string(value % SMALL_HASH_MB + 1);
+        if (value > small && value <= largest)
+            rewritten += std::to_string(value % small + 1);
         else
             rewritten.append(line, i, end - i);
         i = end;
     }
     return rewritten;
+}
+
+std::string withSmallSizes(const std::string& line) {
+    return withSmall(withSmall(line, "hash", SMALL_HASH_MB, UciInterface::MAX_HASH_MB), "threads", FEW_THREADS,
+                     SearchPool::MAX_THREADS);
 }
 
 // What the front end printed, which goes into a file in memory: its size, and its text from an offset.
@@ -132,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (start <= text.size()) {
             size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
-            const std::string line = withSmallTables(text.substr(start, end - start));
+            const std::string line = withSmallSizes(text.substr(start, end - start));
             start = end + 1;
             if (tooCostly(line)) continue;
             const std::vector<std::string> words = firstWords(line, 1);

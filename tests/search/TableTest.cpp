@@ -343,6 +343,35 @@ TEST(TableTest, ConcurrentStoresAndProbesNeverMixPositions) {
     EXPECT_GT(found.load(), THREADS * ROUNDS / 100);
 }
 
+// How full the table is for the search under way, in permille: the entries of its generation
+// among those of the first thousand slots, both entries of each.
+TEST(TableTest, HashfullSamplesTheCurrentGenerationInTheFirstThousandSlots) {
+    auto key = [](uint64_t slot, uint64_t check) { return check << 32 | slot; };
+    Table t(4096);
+    EXPECT_EQ(t.hashfull(), 0);
+    for (uint64_t i = 0; i < 500; ++i) t.store(key(i, 1), 2, 0, Table::EXACT, 7, 0);
+    EXPECT_EQ(t.hashfull(), 250);
+    // Shallower, into the second entries.
+    for (uint64_t i = 0; i < 100; ++i) t.store(key(i, 2), 1, 0, Table::EXACT, 7, 0);
+    EXPECT_EQ(t.hashfull(), 300);
+    // Beyond the sample nothing counts.
+    for (uint64_t i = 1000; i < 4096; ++i) t.store(key(i, 1), 2, 0, Table::EXACT, 7, 0);
+    EXPECT_EQ(t.hashfull(), 300);
+    // A new search: what the last one stored is old, and what it stores anew counts.
+    t.timeStamp();
+    EXPECT_EQ(t.hashfull(), 0);
+    for (uint64_t i = 0; i < 40; ++i) t.store(key(i, 3), 1, 0, Table::EXACT, 7, 0);
+    EXPECT_EQ(t.hashfull(), 20);
+    t.clear();
+    EXPECT_EQ(t.hashfull(), 0);
+    // A table smaller than the sample is counted whole.
+    Table small(4);
+    for (uint64_t i = 0; i < 4; ++i) small.store(key(i, 1), 2, 0, Table::EXACT, 7, 0);
+    EXPECT_EQ(small.hashfull(), 500);
+    for (uint64_t i = 0; i < 4; ++i) small.store(key(i, 2), 1, 0, Table::EXACT, 7, 0);
+    EXPECT_EQ(small.hashfull(), 1000);
+}
+
 TEST(TableTest, StatisticsLine) {
     Table t(1048576);
     t.clear();

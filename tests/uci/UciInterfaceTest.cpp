@@ -219,5 +219,42 @@ TEST_F(UciInterfaceTest, QuitEndsWhateverWasRefused) {
     EXPECT_EQ(answers(), 2);
 }
 
+// A helper thread the system refuses costs one line; the pool keeps the threads it got, searches
+// with them, and takes the missing ones when they can be had.
+TEST_F(UciInterfaceTest, AHelperRefusedAtResizeIsLeftOut) {
+    send("position startpos");
+    ThreadStarter::refuseNext(2);
+    send("setoption name Threads value 4");
+    EXPECT_EQ(pending(), (std::vector<std::string>{"info string threads: 2 of 4 started, the system refused the others"}));
+    linesUntil("info string ");
+    for (const char* go : {"go depth 6", "go nodes 200000", "go movetime 200"}) {
+        send(go);
+        const std::vector<std::string> search = linesUntil("bestmove ");
+        ASSERT_GE(search.size(), 2u) << go;
+        EXPECT_EQ(startMoves().count(search.back().substr(0, search.back().find(" ponder"))), 1u) << search.back();
+        EXPECT_TRUE(startsWith(search[search.size() - 2], "info depth ")) << go;
+    }
+    // Now they can be had: nothing to tell.
+    send("setoption name Threads value 4");
+    send("isready");
+    EXPECT_EQ(linesUntil("readyok"), (std::vector<std::string>{"readyok"}));
+    // Every new one refused.
+    ThreadStarter::refuseNext(100);
+    send("setoption name Threads value 9");
+    EXPECT_EQ(linesUntil("info string "),
+              (std::vector<std::string>{"info string threads: 4 of 9 started, the system refused the others"}));
+    ThreadStarter::refuseNext(0);
+    send("go depth 5");
+    EXPECT_TRUE(startsWith(linesUntil("bestmove ").back(), "bestmove "));
+    // The bench's own threads alike.
+    ThreadStarter::refuseNext(1);
+    send("bench 2 2");
+    const std::vector<std::string> bench = linesUntil("Nodes/second: ");
+    ASSERT_EQ(bench.size(), 4u);
+    EXPECT_EQ(bench[0], "threads: 1 of 2 started, the system refused the others");
+    EXPECT_TRUE(startsWith(bench[2], "Nodes searched: "));
+    EXPECT_EQ(answers(), 4);
+}
+
 }  // namespace
 }  // namespace orrendal
