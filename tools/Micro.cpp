@@ -52,7 +52,7 @@ constexpr int PROBE_KEYS = 4096;
 Board boardAt(int index) {
     Board board;
     board.setPosition(Position::fromText(POSITIONS[index].fen));
-    board.reserveStates(Seeker::MAX_PLY + 2);
+    board.reserveStates(SearchLimits::MAX_PLY + 1);
     return board;
 }
 

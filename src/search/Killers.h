@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "core/Moves.h"
+#include "search/SearchLimits.h"
 
 namespace orrendal {
 
 class Killers {
 public:
-    static constexpr int MAX_PLY = 64;
+    static constexpr int MAX_PLY = SearchLimits::MAX_PLY;
 
     Killers() { clear(); }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/SearchLimits.h"
 #include "search/Table.h"
 
 namespace orrendal {
@@ -12,7 +13,7 @@ class Board;
 
 class PrimaryVariation {
 public:
-    static constexpr int MAX_PLY = 64;
+    static constexpr int MAX_PLY = SearchLimits::MAX_PLY;
 
     PrimaryVariation() = default;
 

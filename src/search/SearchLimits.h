@@ -11,6 +11,9 @@ struct SearchLimits {
     // The deepest iteration in plies: the search never goes past it (nor past the deepest node the
     // searcher knows), so 0, a negative depth or one beyond that deepest node means no limit.
     static constexpr int MAX_DEPTH = 64;
+    // Plies from the root that a line of the search holds: the deepest node is at ply MAX_PLY - 1,
+    // and every table the searcher keeps by ply has MAX_PLY rows.
+    static constexpr int MAX_PLY = 64;
     // The most lines a search shows at once.
     static constexpr int MAX_LINES = 256;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Moves.h"
+#include "search/SearchLimits.h"
 
 namespace orrendal {
 
@@ -14,7 +15,7 @@ class Board;
 
 class SearchResults {
 public:
-    static constexpr int MAX_PV = 64;
+    static constexpr int MAX_PV = SearchLimits::MAX_PLY;
 
     SearchResults() = default;
     // The line is copied (at most MAX_PV moves), so a report never allocates. selDepth is the

@@ -26,9 +26,6 @@ constexpr int PREPARED_RECORDS = 256;
 
 constexpr int64_t NO_LIMIT = std::numeric_limits<int64_t>::max();
 
-// Every ply from the root to the deepest node has its killers and its line.
-static_assert(Killers::MAX_PLY == Seeker::MAX_PLY + 1 && PrimaryVariation::MAX_PLY == Seeker::MAX_PLY + 1);
-
 // Under a node limit the threads of one search look at the count this much more often than a
 // lone thread, since together they use up what is left that much faster.
 constexpr int SHARED_CHECK_DIVISOR = 4;
@@ -424,7 +421,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     // Horizon: quiescence below a whole ply and at the deepest ply. Its value is stored as exact
     // at depth 0 whatever the window, so that a later visit at the horizon takes it from the
     // table instead of searching the captures again.
-    if (depth < ONE_PLY || ply == MAX_PLY) {
+    if (depth < ONE_PLY || ply == DEEPEST_PLY) {
         const int v = qs(alpha, beta);
         pv.cut(ply);
         // A stop cuts quiescence short too: what it returns then must not reach the table.

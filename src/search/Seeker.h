@@ -29,7 +29,7 @@ public:
     // Depths count sixteenths of a ply, so that extensions can add parts of a ply.
     static constexpr int ONE_PLY = 16;
     // The deepest node, counted from the root: there the search goes straight to quiescence.
-    static constexpr int MAX_PLY = 63;
+    static constexpr int DEEPEST_PLY = SearchLimits::MAX_PLY - 1;
     // Nodes between two looks at the clock: a few milliseconds of search, so a deadline is met
     // closely while the clock's cost vanishes among the nodes.
     static constexpr int TIME_CHECK_INTERVAL = 10000;

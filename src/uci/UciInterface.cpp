@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/Castling.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Perft.h"
 #include "core/Position.h"
@@ -171,7 +172,7 @@ bool UciInterface::execute(const std::string& line) {
         const std::optional<int64_t> depth =
             words.size() >= 2 ? Text::parseLong(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
         const std::optional<int64_t> threads = words.size() == 3 ? Text::parseLong(words[2]) : std::optional<int64_t>(1);
-        if (!depth || *depth < 1 || *depth > Seeker::MAX_PLY)
+        if (!depth || *depth < 1 || *depth > SearchLimits::MAX_DEPTH)
             info("invalid bench depth: " + quote(words[1]));
         else if (!threads || *threads < 1 || *threads > SearchPool::MAX_THREADS)
             info("invalid bench threads: " + quote(words[2]));
@@ -285,10 +286,8 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
 
 std::optional<int32_t> UciInterface::findMove(const std::string& text, Board& b) const {
     const std::string wanted = lower(text);
-    int32_t list[Moves::MAX_MOVES];
-    const int n = b.generateLegalMoves(list, 0);
-    for (int i = 0; i < n; ++i)
-        if (moveText(list[i]) == wanted) return list[i];
+    for (const int32_t move : LegalMoves(b))
+        if (moveText(move) == wanted) return move;
     return std::nullopt;
 }
 
@@ -443,8 +442,8 @@ void UciInterface::go(const std::vector<std::string>& words) {
         info("no position");
         nothingToSearch = true;
     } else if (!limits.searchMovesListed) {
-        int32_t list[Moves::MAX_MOVES];
-        legal.assign(list, list + board->generateLegalMoves(list, 0));
+        const LegalMoves all(*board);
+        legal.assign(all.begin(), all.end());
     }
     {
         std::lock_guard lock(mutex);

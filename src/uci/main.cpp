@@ -4,8 +4,8 @@
 #include <string>
 
 #include "search/BenchPositions.h"
+#include "search/SearchLimits.h"
 #include "search/SearchPool.h"
-#include "search/Seeker.h"
 #include "uci/UciInterface.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     if (first == "bench" && argc <= 4) {
         const std::optional<int32_t> depth = argc >= 3 ? Text::parseInt(argv[2]) : BenchPositions::DEPTH;
         const std::optional<int32_t> threads = argc == 4 ? Text::parseInt(argv[3]) : 1;
-        if (depth && *depth >= 1 && *depth <= Seeker::MAX_PLY && threads && *threads >= 1 &&
+        if (depth && *depth >= 1 && *depth <= SearchLimits::MAX_DEPTH && threads && *threads >= 1 &&
             *threads <= SearchPool::MAX_THREADS) {
             UciInterface::bench(out, *depth, *threads);
             return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "support/TestData.h"
@@ -69,11 +70,8 @@ inline Board reloaded(const Board& board) {
 }
 
 inline std::vector<int32_t> legalMoves(Board& board) {
-    int32_t list[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(list, 0);
-    std::vector<int32_t> moves;
-    for (int i = 0; i < n; ++i) moves.push_back(list[i]);
-    return moves;
+    const LegalMoves legal(board);
+    return std::vector<int32_t>(legal.begin(), legal.end());
 }
 
 inline std::vector<std::string> anOf(const std::vector<int32_t>& moves) {

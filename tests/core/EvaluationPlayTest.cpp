@@ -6,6 +6,7 @@
 
 #include "core/Board.h"
 #include "core/Evaluation.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "core/ZobristKeys.h"
@@ -89,15 +90,14 @@ TEST(Evaluation, IncrementalScoreMatchesAFreshCountAlongRandomGames) {
     const char* starts[] = {Position::INITIAL_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                             "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1"};
     std::mt19937 random(99);
-    int32_t list[Moves::MAX_MOVES];
     for (int game = 0; game < 150; ++game) {
         Board board;
         board.setPosition(Position::fromText(starts[game % 3]));
         int terms = 0;
         for (int ply = 0; ply < 80; ++ply) {
-            const int n = board.generateLegalMoves(list, 0);
-            if (n == 0) break;
-            const int32_t move = list[random() % unsigned(n)];
+            const LegalMoves legal(board);
+            if (legal.empty()) break;
+            const int32_t move = legal[static_cast<int>(random() % unsigned(legal.size()))];
             const int mover = board.state->side;
             const int crBefore = board.state->cr;
             const int scoreBefore = board.state->score;

@@ -75,6 +75,39 @@ class Search(unittest.TestCase):
         self.assertRegex(out, r"\n4 -?\d+ \d+ \d+ 1\. ")
         self.assertIsNotNone(MOVE_LINE.search(out))
 
+    def test_every_program_searches_to_the_same_deepest_depth(self):
+        # Two bare kings: every iteration is quick, so the deepest one is reached at once.
+        bare = "8/8/8/4k3/8/8/8/4K3 w - - 0 1"
+        status, out, err = xboard(["xboard", "protover 2", "post", "force", "setboard " + bare, "sd 65", "go"],
+                                  MOVE_LINE)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(max(int(d) for d in re.findall(r"^(\d+) 0 \d+ \d+ 1\. ", out, re.M)), 64)
+
+        uci = subprocess.Popen([e2elib.ARGS.uci], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        uci.stdin.write("position fen %s\ngo depth 65\n" % bare)
+        uci.stdin.flush()
+        lines = []
+        for line in uci.stdout:
+            lines.append(line)
+            if line.startswith("bestmove"):
+                break
+        uci.stdin.write("quit\n")
+        uci.stdin.close()
+        self.assertEqual(uci.wait(timeout=60), 0)
+        self.assertEqual(max(int(d) for d in re.findall(r"^info depth (\d+) seldepth", "".join(lines), re.M)), 64)
+
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "bare.epd")
+            with open(path, "w") as f:
+                f.write(bare + "\n")
+            status, out, _ = e2elib.run(["search", "--depth", "64", path], binary=e2elib.ARGS.bench)
+            self.assertEqual(status, 0)
+            self.assertRegex(out.decode(), r" depth 64 nodes ")
+            self.assertEqual(e2elib.run(["search", "--depth", "65", path], binary=e2elib.ARGS.bench)[0], 2)
+        self.assertEqual(e2elib.run(["bench", "65"], binary=e2elib.ARGS.uci)[0], 1)
+        _, out, _ = e2elib.run([], stdin=b"bench 65\nquit\n", binary=e2elib.ARGS.uci)
+        self.assertIn(b"info string invalid bench depth: 65\n", out)
+
 
 class Native(unittest.TestCase):
     def test_nothing_follows_bye(self):

@@ -9,6 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 
@@ -44,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     expect(Moves::isValid(m, board), "an accepted move fits the position", std::string(fen) + " " + text);
-    int32_t legal[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(legal, 0);
-    const bool isLegal = std::find(legal, legal + n, m) != legal + n;
+    const bool isLegal = LegalMoves(board).contains(m);
     const std::string before = fuzz::boardImage(board);
     const bool made = board.doMove(m);
     expect(made == isLegal, "the make operation takes exactly the legal moves", std::string(fen) + " " + text);

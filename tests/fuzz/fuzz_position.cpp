@@ -8,6 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 
@@ -45,11 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fen.opcodes = 0;
     expect(Position::fromBoard(board).toString() == fen.toString(), "the board holds the position read", written);
 
-    int32_t moves[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(moves, 0);
+    const LegalMoves moves(board);
     const std::string before = fuzz::boardImage(board);
-    for (int i = 0; i < n; ++i) {
-        const int32_t m = moves[i];
+    for (const int32_t m : moves) {
         const std::string an = Moves::toAn(m);
         const std::string san = Moves::toSan(m, board);
         expect(fuzz::boardImage(board) == before, "writing SAN leaves the board as it was", written + " " + an);

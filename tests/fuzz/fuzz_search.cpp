@@ -12,6 +12,7 @@
 
 #include "FuzzCheck.h"
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "core/Ranks.h"
@@ -28,23 +29,19 @@ namespace {
 
 class Checker : public SearchObserver {
 public:
-    Checker(const Board& root, const std::string& fen) : root(root), fen(fen) {
-        legalCount = this->root.generateLegalMoves(legal, 0);
-    }
+    Checker(const Board& root, const std::string& fen) : root(root), fen(fen), legal(this->root) {}
     void update(const SearchResults& r) override {
         if (r.getMove() == -1) {
-            expect(legalCount == 0 || !r.isPlyCompleted(), "a finished iteration names a move", fen);
+            expect(legal.empty() || !r.isPlyCompleted(), "a finished iteration names a move", fen);
         } else {
-            expect(std::find(legal, legal + legalCount, r.getMove()) != legal + legalCount, "the best move is legal",
+            expect(legal.contains(r.getMove()), "the best move is legal",
                    fen + " " + Moves::toAn(r.getMove()));
         }
-        expect(r.getMovesTotal() == legalCount, "every legal move and nothing else is a root move", fen);
+        expect(r.getMovesTotal() == legal.size(), "every legal move and nothing else is a root move", fen);
         Board line(root);
         for (int i = 0; i < r.getPvLength(); ++i) {
             const int32_t m = r.getPvMove(i);
-            int32_t replies[Moves::MAX_MOVES];
-            const int n = line.generateLegalMoves(replies, 0);
-            expect(std::find(replies, replies + n, m) != replies + n, "the line is played with legal moves",
+            expect(LegalMoves(line).contains(m), "the line is played with legal moves",
                    fen + " at " + std::to_string(i));
             line.doMove(m);
         }
@@ -53,8 +50,7 @@ public:
 
     Board root;
     std::string fen;
-    int32_t legal[Moves::MAX_MOVES];
-    int legalCount = 0;
+    LegalMoves legal;
     int finishedCalls = 0;
 };
 
@@ -98,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.depth = 2;
     limits.nodes = NODE_LIMIT;
     seeker.search(board, limits);
-    expect(checker.finishedCalls == (checker.legalCount > 0 ? 1 : 0), "a search with moves finishes once", text);
+    expect(checker.finishedCalls == (!checker.legal.empty() ? 1 : 0), "a search with moves finishes once", text);
     expect(fuzz::boardImage(board) == before, "the search works on its own copy", text);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "core/Scores.h"
@@ -43,8 +44,8 @@ SearchLimits linesTo(int depth, int lines) {
 
 std::vector<int32_t> legalMoves(const Board& position) {
     Board board = position;
-    int32_t list[Moves::MAX_MOVES];
-    return std::vector<int32_t>(list, list + board.generateLegalMoves(list, 0));
+    const LegalMoves legal(board);
+    return std::vector<int32_t>(legal.begin(), legal.end());
 }
 
 // Whether the line can be played from the position, every move legal where it is made.
@@ -234,7 +235,7 @@ TEST(SearchLinesTest, SelDepthIsTheDeepestPlyOfTheIteration) {
         if (r.isPlyCompleted()) {
             EXPECT_GE(r.getSelDepth(), depth);
         }
-        EXPECT_LT(r.getSelDepth(), Seeker::MAX_PLY);
+        EXPECT_LT(r.getSelDepth(), SearchLimits::MAX_PLY);
     }
     // Quiescence goes beyond the horizon in this position full of captures.
     EXPECT_GT(recorder.lastCompleted().getSelDepth(), 6);

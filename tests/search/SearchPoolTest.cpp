@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "search/BenchPositions.h"
@@ -36,9 +37,7 @@ struct PoolFixture {
 
 bool isLegal(int move, const Board& position) {
     Board board = position;
-    int32_t legal[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(legal, 0);
-    return std::find(legal, legal + n, move) != legal + n;
+    return LegalMoves(board).contains(move);
 }
 
 // Whether the table holds an entry of the key (whatever its move).
@@ -187,11 +186,9 @@ TEST(SearchPoolTest, RootMovesBindEveryThread) {
         EXPECT_EQ(r.getMovesTotal(), 2);
         EXPECT_TRUE(r.getMove() == limits.rootMoves[0] || r.getMove() == limits.rootMoves[1]);
     }
-    int32_t legal[Moves::MAX_MOVES];
-    const int n = board.generateLegalMoves(legal, 0);
-    for (int i = 0; i < n; ++i) {
-        const bool allowed = legal[i] == limits.rootMoves[0] || legal[i] == limits.rootMoves[1];
-        EXPECT_EQ(holds(f.table, board.keyAfter(legal[i])), allowed) << Moves::toSan(legal[i], board);
+    for (const int32_t move : LegalMoves(board)) {
+        const bool allowed = move == limits.rootMoves[0] || move == limits.rootMoves[1];
+        EXPECT_EQ(holds(f.table, board.keyAfter(move)), allowed) << Moves::toSan(move, board);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "core/Scores.h"
@@ -143,8 +144,8 @@ TEST(SeekerTest, RootMovesAreOnlyTheMovesTheMakeOperationTakes) {
         SCOPED_TRACE(c.fen);
         Fixture f;
         Board board = boardOf(c.fen);
-        int32_t legal[Moves::MAX_MOVES];
-        ASSERT_EQ(board.generateLegalMoves(legal, 0), c.legal);
+        const LegalMoves legal(board);
+        ASSERT_EQ(legal.size(), c.legal);
         f.seeker.search(board, depthOnly(3));
         ASSERT_FALSE(f.recorder.reports.empty());
         for (const SearchResults& r : f.recorder.reports) {
@@ -153,7 +154,7 @@ TEST(SeekerTest, RootMovesAreOnlyTheMovesTheMakeOperationTakes) {
                 EXPECT_EQ(r.getMove(), -1);
                 EXPECT_EQ(r.getScore(), -31999);
             } else {
-                EXPECT_NE(std::find(legal, legal + c.legal, r.getMove()), legal + c.legal) << Moves::toAn(r.getMove());
+                EXPECT_TRUE(legal.contains(r.getMove())) << Moves::toAn(r.getMove());
             }
         }
         EXPECT_EQ(Position::fromBoard(board).toString(), Position::fromText(c.fen).toString());
@@ -180,9 +181,7 @@ TEST(SeekerTest, CountersAtTheirLimitsSearchSoundly) {
     EXPECT_EQ(Moves::toPvString(b.getPv(), last, true).rfind("536870912. ", 0), 0u);
     const SearchResults& c = idle.recorder.lastCompleted();
     EXPECT_EQ(c.getDepth(), 5);
-    int32_t legal[Moves::MAX_MOVES];
-    const int n = stale.generateLegalMoves(legal, 0);
-    EXPECT_NE(std::find(legal, legal + n, c.getMove()), legal + n);
+    EXPECT_TRUE(LegalMoves(stale).contains(c.getMove()));
 }
 
 TEST(SeekerTest, APositionSeenOnceBeforeScoresTheDrawScore) {

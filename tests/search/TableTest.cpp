@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "search/BenchPositions.h"
@@ -277,16 +278,14 @@ std::vector<Probed> probedPositions() {
     for (const char* fen : BenchPositions::FENS) {
         Board board;
         board.setPosition(Position::fromText(fen));
-        int32_t moves[Moves::MAX_MOVES];
-        const int n = board.generateLegalMoves(moves, 0);
+        const LegalMoves moves(board);
         const auto add = [&out](Board& b) {
-            int32_t legal[Moves::MAX_MOVES];
-            const int k = b.generateLegalMoves(legal, 0);
-            if (k > 0) out.push_back({b.state->key, std::vector<int32_t>(legal, legal + k)});
+            const LegalMoves legal(b);
+            if (!legal.empty()) out.push_back({b.state->key, std::vector<int32_t>(legal.begin(), legal.end())});
         };
         add(board);
-        for (int i = 0; i < n; ++i) {
-            board.doMove(moves[i]);
+        for (const int32_t move : moves) {
+            board.doMove(move);
             add(board);
             board.undoMove();
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
 #include "core/Moves.h"
 #include "support/LogTail.h"
 #include "utils/Output.h"
@@ -93,10 +94,8 @@ protected:
 
     static std::set<std::string> startMoves() {
         Board board;
-        int32_t list[Moves::MAX_MOVES];
-        const int n = board.generateLegalMoves(list, 0);
         std::set<std::string> moves;
-        for (int i = 0; i < n; ++i) moves.insert("bestmove " + UciInterface::moveText(list[i]));
+        for (const int32_t move : LegalMoves(board)) moves.insert("bestmove " + UciInterface::moveText(move));
         return moves;
     }
 
