@@ -434,17 +434,31 @@ void UciInterface::go(const std::vector<std::string>& words) {
     if (refuseWhileSearching("already searching")) return;
     joinSearch();
     const Limits limits = readLimits(words);
+    const std::optional<std::vector<int32_t>> legal = movesToSearch(limits);
+    beginGo(limits);
+    if (!legal) {
+        answerWithoutSearch("0000");
+        return;
+    }
+    SearchLimits search = prepareSearch(limits);
+    search.maxTime = startWatcher(limits);
+    startSearch(std::move(search), *legal);
+}
 
-    // The moves the search may choose from, in the order an answer without a search takes them.
-    std::vector<int32_t> legal = limits.searchMoves;
-    bool nothingToSearch = limits.searchMovesListed && legal.empty();
+std::optional<std::vector<int32_t>> UciInterface::movesToSearch(const Limits& limits) {
     if (!board) {
         info("no position");
-        nothingToSearch = true;
-    } else if (!limits.searchMovesListed) {
-        const LegalMoves all(*board);
-        legal.assign(all.begin(), all.end());
+        return std::nullopt;
     }
+    if (limits.searchMovesListed) {
+        if (limits.searchMoves.empty()) return std::nullopt;
+        return limits.searchMoves;
+    }
+    const LegalMoves all(*board);
+    return std::vector<int32_t>(all.begin(), all.end());
+}
+
+void UciInterface::beginGo(const Limits& limits) {
     {
         std::lock_guard lock(mutex);
         pondering = limits.ponder;
@@ -459,11 +473,9 @@ void UciInterface::go(const std::vector<std::string>& words) {
     }
     searching = true;
     watching = false;
-    if (nothingToSearch) {
-        answerWithoutSearch("0000");
-        return;
-    }
+}
 
+SearchLimits UciInterface::prepareSearch(const Limits& limits) {
     SearchLimits search;
     search.depth = static_cast<int>(std::min<int64_t>(limits.depth, SearchLimits::MAX_DEPTH));
     search.nodes = limits.nodes;
@@ -479,41 +491,44 @@ void UciInterface::go(const std::vector<std::string>& words) {
     bestIsMate = false;
     // Cleared before the worker exists, so that a stop right after this go is never lost.
     pool.armStop();
+    return search;
+}
 
+int64_t UciInterface::startWatcher(const Limits& limits) {
     // Only a search that has or may get a deadline needs a watcher; the answer never waits for
     // it to wake. Without one, the searcher's own clock keeps the deadline (it looks at it less
     // often), and a ponder search, whose deadline comes only with ponderhit, ends there.
-    int64_t ownLimit = -1;
-    if (limits.ponder || limits.moveTime || limits.clock) {
-        std::optional<std::thread> watcher = ThreadStarter::start("UciDeadline", [this] { watchDeadline(); });
-        if (watcher) {
-            watcherThread = std::move(*watcher);
-            watching = true;
-        } else {
-            info(limits.ponder ? "no thread for the deadline: the search ends at ponderhit"
-                               : "no thread for the deadline: the search keeps its own clock");
-            const int64_t hard = hardDeadline;
-            if (hard != NO_DEADLINE) ownLimit = std::max<int64_t>(SaturatingMillis::sub(hard, Millis::now()), 1);
-        }
+    if (!limits.ponder && !limits.moveTime && !limits.clock) return -1;
+    std::optional<std::thread> watcher = ThreadStarter::start("UciDeadline", [this] { watchDeadline(); });
+    if (watcher) {
+        watcherThread = std::move(*watcher);
+        watching = true;
+        return -1;
     }
-    search.maxTime = ownLimit;
+    info(limits.ponder ? "no thread for the deadline: the search ends at ponderhit"
+                       : "no thread for the deadline: the search keeps its own clock");
+    const int64_t hard = hardDeadline;
+    return hard == NO_DEADLINE ? -1 : std::max<int64_t>(SaturatingMillis::sub(hard, Millis::now()), 1);
+}
+
+void UciInterface::startSearch(SearchLimits search, const std::vector<int32_t>& legal) {
     std::optional<std::thread> worker =
         ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), search, legal]() mutable {
             searchWorker(std::move(root), std::move(search), std::move(legal));
         });
-    if (!worker) {
-        info("no thread for the search: it is skipped");
-        {
-            std::lock_guard lock(mutex);
-            searchOver = true;
-        }
-        changed.notify_all();
-        if (watcherThread.joinable()) watcherThread.join();
-        watching = false;
-        answerWithoutSearch(legal.empty() ? "0000" : moveText(legal[0]));
+    if (worker) {
+        searchThread = std::move(*worker);
         return;
     }
-    searchThread = std::move(*worker);
+    info("no thread for the search: it is skipped");
+    {
+        std::lock_guard lock(mutex);
+        searchOver = true;
+    }
+    changed.notify_all();
+    if (watcherThread.joinable()) watcherThread.join();
+    watching = false;
+    answerWithoutSearch(legal.empty() ? "0000" : moveText(legal[0]));
 }
 
 void UciInterface::answerWithoutSearch(const std::string& move) {

@@ -99,6 +99,18 @@ private:
     std::unique_ptr<Board> readFen(const std::vector<std::string>& words, size_t end);
     void go(const std::vector<std::string>& words);
     Limits readLimits(const std::vector<std::string>& words);
+    // The steps of a go. The moves the search may choose from, in the order an answer without a
+    // search takes them; none when there is nothing to search.
+    std::optional<std::vector<int32_t>> movesToSearch(const Limits& limits);
+    // The state of a new go: its limits and its deadlines, nothing stopped, nothing answered.
+    void beginGo(const Limits& limits);
+    // The searcher's limits of the go, with the pool made ready for it.
+    SearchLimits prepareSearch(const Limits& limits);
+    // Starts the deadline's watcher where the go needs one; the time the searcher keeps by itself
+    // when the watcher cannot start, -1 for none.
+    int64_t startWatcher(const Limits& limits);
+    // Starts the search's thread, or answers at once when it cannot start.
+    void startSearch(SearchLimits search, const std::vector<int32_t>& legal);
     // Answers a go that searches nothing, at once or, under go infinite and go ponder, at stop.
     void answerWithoutSearch(const std::string& move);
     void perft(const std::vector<std::string>& words);
