@@ -161,9 +161,30 @@ def wrapper(path, command, errors, exits):
 
 
 def run_engine(errors, exits, command):
-    """Runs the engine on xboard's pipes, passing on xboard's signals, and notes how it ended."""
+    """Runs the engine on xboard's pipes, passing on xboard's signals, and notes how it ended.
+
+    xboard's cores command stays out: xboard tells every engine to use one core unless told
+    otherwise, and polyglot passes that on as the UCI engine's Threads, over the -uci Threads=N
+    of its command. In a match each engine uses the threads its own command sets, on the
+    processors given to it."""
     with open(errors, "ab") as err:
-        proc = subprocess.Popen(["/bin/sh", "-c", command], stderr=err)
+        proc = subprocess.Popen(["/bin/sh", "-c", command], stdin=subprocess.PIPE, stderr=err)
+
+    def feed():
+        try:
+            for line in iter(sys.stdin.buffer.readline, b""):
+                if not line.startswith(b"cores "):
+                    proc.stdin.write(line)
+                    proc.stdin.flush()
+        except (BrokenPipeError, ValueError):
+            pass
+        finally:
+            try:
+                proc.stdin.close()
+            except BrokenPipeError:
+                pass
+
+    threading.Thread(target=feed, daemon=True).start()
 
     def forward(signum, _frame):
         try:
