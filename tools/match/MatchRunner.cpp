@@ -29,7 +29,7 @@ std::string fixed(double value, int decimals) {
 std::string signedElo(double elo) {
     if (std::isinf(elo)) return elo > 0 ? "+inf" : "-inf";
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%+.1f", elo);
+    std::snprintf(buffer, sizeof buffer, "%+.1f", elo + 0.0);
     return buffer;
 }
 
