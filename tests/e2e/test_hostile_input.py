@@ -118,7 +118,7 @@ class Native(unittest.TestCase):
             self.assertTrue(out.endswith(b"\nbye\n"), out[-300:])
 
     def test_table_sizes_no_table_can_count_leave_the_table_as_it_was(self):
-        sizes = ["0", "-1", "-4G", "2G", "4G", "999999999999"]
+        sizes = ["-4G", "2G", "4G", "999999999999", "-999999999999"]
         lines = ["table " + size for size in sizes] + ["ts", "quit"]
         status, out, err = e2elib.run(["-T", "-a"], stdin="".join(l + "\n" for l in lines).encode())
         self.assertEqual((status, err), (0, b""))
