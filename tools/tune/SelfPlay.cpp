@@ -62,6 +62,8 @@ struct Player {
     Player() { pool.setStopOnMate(true); }
 };
 
+bool knowsStyle(const std::string& style) { return style == "classic"; }
+
 // The side to move's score turned into white's.
 int whiteView(const Board& board, int score) { return board.state->side == WHITE ? score : -score; }
 
@@ -171,6 +173,12 @@ std::string SelfPlay::dataLine(const std::string& fen, int result, int whiteScor
     return fen + ";" + resultText(result) + ";" + std::to_string(whiteScore) + ";" + std::to_string(game);
 }
 
+SelfPlayGame SelfPlay::playGame(const SelfPlayOptions& options, const Position& opening, uint64_t seed, int number) {
+    if (!knowsStyle(options.style)) throw std::invalid_argument("no style " + options.style);
+    Player player;
+    return play(options, opening, seed, number, player);
+}
+
 SelfPlay::SelfPlay(SelfPlayOptions options) : options(std::move(options)) {}
 
 std::string SelfPlay::header() const {
@@ -180,6 +188,10 @@ std::string SelfPlay::header() const {
 }
 
 bool SelfPlay::run(std::ostream& out, std::FILE* progress) {
+    if (!knowsStyle(options.style)) {
+        if (progress) std::fprintf(progress, "selfplay: no style %s\n", options.style.c_str());
+        return false;
+    }
     std::vector<Position> openings;
     for (const std::string& line : options.openings) {
         try {

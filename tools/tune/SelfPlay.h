@@ -10,6 +10,8 @@
 
 namespace orrendal {
 
+class Position;
+
 struct SelfPlayOptions {
     // The style both sides play.
     std::string style = "strong";
@@ -65,6 +67,10 @@ public:
     int gamesPlayed() const { return played; }
     int64_t positionsWritten() const { return positions; }
     int wins(int result) const { return outcomes[result]; }
+
+    // One game from the opening, with the random plies that seed picks, on a searcher of its own;
+    // its lines carry the game's number. Throws std::invalid_argument for an unknown style.
+    static SelfPlayGame playGame(const SelfPlayOptions& options, const Position& opening, uint64_t seed, int number);
 
     // The data file's first lines: what made it.
     std::string header() const;

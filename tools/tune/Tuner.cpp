@@ -251,7 +251,8 @@ void Tuner::train() {
     Weights gradient(n);
     double rate = options.rate;
 
-    if (log) std::fprintf(log, "epoch 0: training %.6f, held-out %.6f\n", error(training, w), error(heldOut, w));
+    trainingErrors.assign(1, error(training, w));
+    if (log) std::fprintf(log, "epoch 0: training %.6f, held-out %.6f\n", trainingErrors[0], error(heldOut, w));
     for (int epoch = 1; epoch <= options.epochs; ++epoch) {
         SplitMix random(SplitMix::mix(options.seed) + uint64_t(epoch));
         for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.below(i)]);
@@ -305,9 +306,10 @@ void Tuner::train() {
             }
         }
         epochsRun = epoch;
+        trainingErrors.push_back(order.empty() ? 0.0 : epochLoss / double(order.size()));
         if (log) {
-            std::fprintf(log, "epoch %d: training %.6f, held-out %.6f\n", epoch,
-                         order.empty() ? 0.0 : epochLoss / double(order.size()), error(heldOut, w));
+            std::fprintf(log, "epoch %d: training %.6f, held-out %.6f\n", epoch, trainingErrors.back(),
+                         error(heldOut, w));
             std::fflush(log);
         }
         rate *= options.decay;

@@ -68,6 +68,8 @@ public:
     // The evaluation's present weights as the tuner holds them.
     static Weights presentWeights();
     int getEpochs() const { return epochsRun; }
+    // The training error of each epoch (the mean over its steps), after the error before the first.
+    const std::vector<double>& getTrainingErrors() const { return trainingErrors; }
 
 private:
     struct Coefficient {
@@ -116,6 +118,7 @@ private:
     double k = 1.0;
     Weights tuned;
     int epochsRun = 0;
+    std::vector<double> trainingErrors;
 };
 
 }  // namespace orrendal
