@@ -330,14 +330,23 @@ class RefusedThreads(unittest.TestCase):
         rest = [l for l in lines if not THINKING_LINE.match(l)]
         # The pondering of the start-up has ended when the search starts, so the search gets its
         # thread and the move worker is the one refused; should the ending thread still count, the
-        # thinking is skipped instead. Either way the engine stays sound and quit ends it.
-        if rest == [THINK_REFUSED]:
-            self.assertEqual(thinking, [])
-        else:
-            self.assertEqual(len(rest), 2, out)
-            self.assertEqual(rest[0], MOVE_REFUSED)
-            self.assertRegex(rest[1].decode(), MOVE_LINE.pattern + "\n")
-            self.assertRegex(thinking[-1].decode(), r"^4 ")
+        # input thread thinks itself. Either way the move comes, and quit ends the program.
+        if rest[0] == THINK_ON_INPUT:
+            rest = rest[1:]
+        self.assertEqual(len(rest), 2, out)
+        self.assertEqual(rest[0], MOVE_REFUSED)
+        self.assertRegex(rest[1].decode(), MOVE_LINE.pattern + "\n")
+        self.assertRegex(thinking[-1].decode(), r"^4 ")
+
+    def test_at_the_terminal_a_move_without_any_thread_of_its_own_still_comes(self):
+        # The clock watcher and the input thread take what there is: the input thread thinks and
+        # plays the move itself, then reads the next command.
+        status, out, err = with_threads(3, ["sd 4", "e4"], rb"my move is ", ["-T", "-a"])
+        self.assertEqual((status, err), (0, b""), out)
+        text = out.decode()
+        self.assertRegex(text, "white> " + THINK_ON_INPUT.decode() + "(.*\n)*" + MOVE_REFUSED.decode() +
+                         "\nmy move is [a-h]")
+        self.assertTrue(text.endswith("white> bye\n"), text[-200:])
 
     def test_with_threads_enough_nothing_is_said(self):
         status, out, err = with_threads(6, ["xboard", "new", "sd 4", "go"], rb"\nmove ")
