@@ -161,7 +161,7 @@ void MatchGame::play(UciEngine& white, UciEngine& black, const Position& opening
                     // The game may have ended on the board with this very move: the rules come first.
                     LegalMoves replies(board);
                     if (replies.empty()) break;
-                    return lose(record, x, GameRecord::Loss::None, std::string(COLOUR[x]) + " resigns (adjudication)",
+                    return lose(record, x, GameRecord::Loss::None, std::string(COLOUR[x]) + " loses by adjudication",
                                 "adjudication");
                 }
         }
