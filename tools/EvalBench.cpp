@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,12 @@ double perSecond(const std::vector<Board>& boards, int millis, F evaluate, long 
 
 int showTerms(const std::string& fen) {
     Board board;
-    board.setPosition(Position::fromText(fen));
+    try {
+        board.setPosition(Position::fromText(fen));
+    } catch (const std::invalid_argument& e) {
+        std::printf("%s\n", e.what());
+        return 2;
+    }
     Evaluator evaluator;
     EvalTrace trace;
     const int score = evaluator.trace(board, trace);
@@ -84,7 +90,15 @@ int runEvalBench(const std::vector<std::string>& args) {
     int millis = 2000;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--ms" && i + 1 < args.size()) {
-            millis = std::stoi(args[++i]);
+            try {
+                millis = std::stoi(args[++i]);
+            } catch (const std::exception&) {
+                millis = 0;
+            }
+            if (millis <= 0) {
+                std::printf("usage: orrendal-bench eval [--ms MILLIS] | eval --show FEN\n");
+                return 2;
+            }
         } else if (args[i] == "--show" && i + 1 < args.size()) {
             std::string fen;
             for (size_t j = i + 1; j < args.size(); ++j) fen += (j > i + 1 ? " " : "") + args[j];
