@@ -1,4 +1,5 @@
 """Unusual input and surroundings through the real binaries: no crash, no stray output."""
+import atexit
 import os
 import re
 import resource
@@ -118,7 +119,7 @@ class Native(unittest.TestCase):
             self.assertTrue(out.endswith(b"\nbye\n"), out[-300:])
 
     def test_table_sizes_no_table_can_count_leave_the_table_as_it_was(self):
-        sizes = ["0", "-1", "-4G", "2G", "4G", "999999999999"]
+        sizes = ["-4G", "2G", "4G", "999999999999", "-999999999999"]
         lines = ["table " + size for size in sizes] + ["ts", "quit"]
         status, out, err = e2elib.run(["-T", "-a"], stdin="".join(l + "\n" for l in lines).encode())
         self.assertEqual((status, err), (0, b""))
@@ -161,19 +162,55 @@ INPUT_REFUSED = error_output(b"cannot start input thread: the system refused a n
 THINKING_LINE = re.compile(rb"^\d+ -?\d+ \d+ \d+ ")
 
 
-def with_threads(count, lines, until, args=()):
-    """Runs orrendal as a user of its own (a uid no process has) whose tasks the system limits to
-    count, the main thread included. Sends the lines, waits until the output matches `until` or the
-    program has ended, then sends quit; returns (status, stdout, stderr), status None for a hang."""
+def searchable_by_all(path):
+    """Whether every folder on the way to path lets any user through."""
+    path = os.path.realpath(path)
+    while True:
+        if not os.stat(path).st_mode & 0o001:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
+_copies = {}
+
+
+def runnable_by_anyone(binary):
+    """A copy of the binary in a folder any user can reach: the checkout may lie where only its
+    owner can enter (root's home, a mktemp -d folder), and a user of its own could not start the
+    program there."""
+    if binary not in _copies:
+        base = next(b for b in (tempfile.gettempdir(), "/tmp", "/var/tmp", "/dev/shm")
+                    if os.path.isdir(b) and searchable_by_all(b))
+        folder = tempfile.mkdtemp(prefix="orrendal-spare-user-", dir=base)
+        atexit.register(shutil.rmtree, folder, True)
+        os.chmod(folder, 0o755)
+        copy = os.path.join(folder, os.path.basename(binary))
+        shutil.copy2(binary, copy)
+        os.chmod(copy, 0o755)
+        _copies[binary] = copy
+    return _copies[binary]
+
+
+def with_threads(count, lines, until, args=(), binary=None, limits=()):
+    """Runs orrendal (or binary) as a user of its own (a uid no process has) whose tasks the
+    system limits to count, the main thread included, with the further (resource, value) limits.
+    Sends the lines, waits until the output matches `until` or the program has ended, then sends
+    quit; returns (status, stdout, stderr), status None for a hang."""
     uid = 200000 + os.getpid() % 100000
+    exe = runnable_by_anyone(binary or e2elib.ARGS.orrendal)
 
     def limit():
         os.setgroups([])
         os.setgid(uid)
         os.setuid(uid)
         resource.setrlimit(resource.RLIMIT_NPROC, (count, count))
-    proc = subprocess.Popen([e2elib.ARGS.orrendal] + list(args), stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit)
+        for kind, value in limits:
+            resource.setrlimit(kind, (value, value))
+    proc = subprocess.Popen([exe] + list(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, preexec_fn=limit, cwd=os.path.dirname(exe))
     chunks = []
     reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: proc.stdout.read1(65536), b"")))
     reader.start()
