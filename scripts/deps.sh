@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks to build, test and play Orrendal.
 # Pass "full" to add what the whole test suite uses: the xboard matches (xboard, Xvfb, fairymax,
-# phalanx, polyglot, stockfish), the terminal session (tmux), and the install and package checks
+# phalanx, polyglot, stockfish), the check of orrendal-match's PGN (pgn-extract), the terminal
+# session (tmux), and the install and package checks
 # (mandoc, man-db, dpkg-dev and file for the packages' dependencies, lintian, and qemu-user, whose
 # emulated processor has only the amd64 baseline the packages are built for); "fuzz" to add clang
 # with its libFuzzer and sanitizer runtimes for the fuzz targets; "fast" to add clang and llvm
@@ -12,7 +13,7 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev python3)
 for extra in "$@"; do
   case "$extra" in
-    full) packages+=(xvfb xboard fairymax phalanx polyglot stockfish tmux mandoc man-db dpkg-dev file lintian qemu-user) ;;
+    full) packages+=(xvfb xboard fairymax phalanx polyglot stockfish pgn-extract tmux mandoc man-db dpkg-dev file lintian qemu-user) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     fast) packages+=(clang llvm) ;;
     bench) packages+=(stockfish) ;;

@@ -2,7 +2,7 @@
 # Builds Orrendal and runs the whole test suite: the Release build, the sanitizer builds, then
 # every fuzz target for FUZZ_SECONDS (30) seconds, all at once. SANITIZERS="none" runs only the
 # plain build (any list of none, address, thread and fuzz picks the stages); CI=true turns warnings
-# into errors.
+# into errors; JOBS=N builds and tests N at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stages=${SANITIZERS:-none address thread fuzz}
@@ -10,7 +10,8 @@ if [[ " $stages " == *" fuzz "* ]]; then scripts/deps.sh full fuzz; else scripts
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-jobs=$(nproc)
+# JOBS (the processors by default) bounds the build and the tests on a shared machine.
+jobs=${JOBS:-$(nproc)}
 
 fuzz_stage() {
   # clang warns where GCC does not; -Werror stays with the GCC builds.

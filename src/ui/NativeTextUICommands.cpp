@@ -587,9 +587,9 @@ void NativeTextUI::resizeTable(const std::string& argument) {
         out.println("invalid table size");
         return;
     }
-    // Refused before the table sees it: narrowed, a large size would wrap, and the table would
-    // take 0 or less for its smallest size of one slot.
-    if (size <= 0 || size > Orrendal::MAX_TABLE_SLOTS) {
+    // Refused before the table sees it: narrowed, a size beyond the table's int would wrap. What
+    // fits goes to the table, which takes 0 and below for its one slot.
+    if (!Orrendal::fitsTable(size)) {
         out.println("could not resize table: number of slots must be a power of 2");
         return;
     }

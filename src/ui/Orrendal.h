@@ -17,15 +17,17 @@ struct StartupSettings {
     bool stopOnMate = true;
     bool disablePondering = false;
     FrontEnd frontEnd = FrontEnd::XBoard;
-    // As read, never narrowed: the start-up refuses what the table cannot hold.
+    // As read, never narrowed: the start-up refuses a size beyond what the table can count.
     int64_t tableSlots = 1048576;
     std::optional<std::string> logFile;
 };
 
 class Orrendal {
 public:
-    // The most slots a table can count (its slot count is an int); 0 is the documented one slot.
-    static constexpr int64_t MAX_TABLE_SLOTS = int64_t{1} << 30;
+    // Whether a table size as read fits the int the table counts its slots in (the largest power
+    // of 2 there is 1G; 0 and below are one slot): one that does not would wrap when narrowed, 4G
+    // to 0, a table of one slot for a user who asked for a large one.
+    static bool fitsTable(int64_t slots) { return slots >= INT32_MIN && slots <= INT32_MAX; }
 
     // Banner: the bold name, a blank, the version and a line break; built once at start.
     static const std::string HEADER;

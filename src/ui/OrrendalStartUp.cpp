@@ -36,9 +36,9 @@ void printToConsoleOnly(const std::string& line) {
 }  // namespace
 
 int Orrendal::startUp(const StartupSettings& settings) {
-    // A size the table cannot count is refused whole: narrowed to its int, 4G would become 0, a
-    // table of one slot, and a user asking for a large table would play with none.
-    if (settings.tableSlots < 0 || settings.tableSlots > MAX_TABLE_SLOTS)
+    // A size the table cannot count is refused whole; one it can count (0 and below are one
+    // slot) is the table's to take or refuse.
+    if (!fitsTable(settings.tableSlots))
         error("cannot allocate table: number of slots must be a power of 2 up to 1G");
     std::unique_ptr<Table> table;
     try {

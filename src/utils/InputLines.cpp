@@ -41,20 +41,29 @@ bool InputLines::wait(int timeoutMillis) {
         if (timeoutMillis > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMillis));
         timeoutMillis = 0;
     }
-    short revents = 0;
-    int n = pollFor(fd, timeoutMillis, revents);
-    if (n > 0 && (revents & READY) != 0) return true;
-    // An invalid descriptor or a failing poll returns at once: wait out the cycle all the same.
-    if (n != 0 && timeoutMillis > 0)
+    const bool ready = pollReady(timeoutMillis);
+    // A descriptor that is gone or a failing poll returns at once: wait out the cycle all the same.
+    if (!ready && atEnd && timeoutMillis > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMillis));
-    return false;
+    return ready;
+}
+
+bool InputLines::pollReady(int timeoutMillis) {
+    short revents = 0;
+    const int n = pollFor(fd, timeoutMillis, revents);
+    // No open descriptor behind the number (standard input closed before the start), or a poll
+    // that fails: no read will ever bring anything, which is the end of input too.
+    if (n < 0 || (n > 0 && (revents & POLLNVAL) != 0)) {
+        atEnd = true;
+        return false;
+    }
+    // A hang-up still lets read report the end of input, which counts as no input.
+    return n > 0 && (revents & READY) != 0;
 }
 
 bool InputLines::charReady() {
     if (pendingPos < pending.size()) return true;
-    short revents = 0;
-    // A hang-up still lets read report the end of input, which counts as no input.
-    return pollFor(fd, 0, revents) > 0 && (revents & READY) != 0;
+    return pollReady(0);
 }
 
 int InputLines::readChar() {

@@ -23,8 +23,8 @@ public:
     // Reads only what is ready, so it never blocks.
     std::optional<std::string> next();
 
-    // Whether the last read found the end of input or an error (cleared by the next read that
-    // brings characters).
+    // Whether the last read found the end of input or an error, or the descriptor is no open one
+    // (cleared by the next read that brings characters).
     bool ended() const { return atEnd; }
 
     // The characters of a line whose terminator never came, taken out of the reader; for the end
@@ -38,6 +38,9 @@ public:
 
 private:
     bool charReady();
+    // Polls for at most timeoutMillis; true when a read would not block. Marks the end of input
+    // when the descriptor is not open or the poll fails.
+    bool pollReady(int timeoutMillis);
     // The next character, or -1 at the end of input or on a read error.
     int readChar();
 

@@ -6,6 +6,7 @@ is seen busy on its own before the input closes, and it must be gone within a se
 """
 import os
 import re
+import subprocess
 import time
 import unittest
 
@@ -86,6 +87,25 @@ NO_CLOCK = ["showtime"]
 
 def untimed(text):
     return TIMING.sub(r"T\1 (R/s)", text)
+
+
+class ClosedInput(unittest.TestCase):
+    """Standard input closed before the program starts (`program <&-`): there is no descriptor to
+    read, which is the end of input at once, as an empty one is."""
+
+    def run_closed(self, args, binary):
+        started = time.monotonic()
+        proc = subprocess.run([binary] + args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=30, preexec_fn=lambda: os.close(0))
+        return proc.returncode, proc.stdout, proc.stderr, time.monotonic() - started
+
+    def test_every_program_ends_at_once(self):
+        for binary, args in ((e2elib.ARGS.orrendal, []), (e2elib.ARGS.orrendal, ["-T", "-a"]),
+                             (e2elib.ARGS.uci, [])):
+            status, out, err, took = self.run_closed(args, binary)
+            self.assertEqual((status, out, err), e2elib.run(args, binary=binary), (binary, args))
+            # Generous for a loaded machine; a program that waits for a line never ends at all.
+            self.assertLess(took, 10, (binary, args))
 
 
 class XBoard(unittest.TestCase):

@@ -82,7 +82,7 @@ class Options(unittest.TestCase):
     def test_table_sizes_no_table_can_count_are_refused(self):
         # Narrowed to 32 bits these would all have started with a table of one slot.
         refused = error_output(b"cannot allocate table: number of slots must be a power of 2 up to 1G")
-        for size in ["999999999999", "2G", "4G", "64G", "2147483648", "1073741825", "-1", "-4G"]:
+        for size in ["999999999999", "2G", "4G", "64G", "2147483648", "-4G", "-999999999999"]:
             self.check(["-t", size], 1, refused)
         self.check(["-a", "-t", "4G"], 1,
                    error_output(b"cannot allocate table: number of slots must be a power of 2 up to 1G",
@@ -91,6 +91,20 @@ class Options(unittest.TestCase):
         self.check(["-t", "4G", "-q"], 1, error_output(b"invalid option '-q'"))
         self.check(["-t", "4G", "-h"], 0, help_screen())
         self.check(["-t", "4G", "-l", "/nonexistent/dir/run.log"], 1, refused)
+
+    def test_sizes_of_zero_and_below_are_one_slot(self):
+        # The table's smallest size: the program runs with it and ends as usual at quit.
+        one_slot = (b"Orrendal 0.2.39\n\ntable: 1 slots (24B) \n\n"
+                    b"enter 'help' for a list of available commands\n\n"
+                    b"10:00 white> Table 1 (24B) fill.0% scHits.0% mvHits.0%\n\n10:00 white> bye\n")
+        for size in ["0", "-1", "-8", "-1k", "-2147483648"]:
+            code, out, err = e2elib.run(["-T", "-a", "-t", size], stdin=b"ts\nquit\n")
+            self.assertEqual((code, out, err), (0, one_slot, b""), size)
+            code, out, err = e2elib.run(["-t", size], stdin=b"quit\n")
+            self.assertEqual((code, out, err), (0, b"", b""), size)
+        # Within the int but no power of 2: the table's own refusal.
+        self.check(["-t", "1073741825"], 1,
+                   error_output(b"cannot allocate table: number of slots must be a power of 2"))
 
     def test_errors_are_found_in_argument_order(self):
         self.check(["-t", "7x", "-l"], 1, error_output(b"invalid table size (slots) '7x'"))

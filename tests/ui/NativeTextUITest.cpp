@@ -158,9 +158,12 @@ TEST_F(NativeTextUITest, CommandWordsAndTheirReplies) {
         {"table", "you must specify a table size in slots\n"},
         {"table 7x", "invalid table size\n"},
         {"table 1000", "could not resize table: number of slots must be a power of 2\n"},
-        // Sizes no table can count are refused like any other, never turned into one slot.
-        {"table 0", "could not resize table: number of slots must be a power of 2\n"},
-        {"table -1", "could not resize table: number of slots must be a power of 2\n"},
+        // 0 and below are the table's one slot, smaller than asked for like a table cut to fit.
+        {"table 0", "resized table to 1 slots (24B) [resized to fit into memory]\n"},
+        {"table -1", "resized table to 1 slots (24B) [resized to fit into memory]\n"},
+        {"table -8", "resized table to 1 slots (24B) [resized to fit into memory]\n"},
+        {"table -2147483648", "resized table to 1 slots (24B) [resized to fit into memory]\n"},
+        // Sizes no table can count are refused like any other, never narrowed into one slot.
         {"table -4G", "could not resize table: number of slots must be a power of 2\n"},
         {"table 2G", "could not resize table: number of slots must be a power of 2\n"},
         {"table 4G", "could not resize table: number of slots must be a power of 2\n"},

@@ -108,6 +108,23 @@ TEST_F(InputLinesTest, EndOfInputKeepsThePartialLineAndWaitsOutTheTimeout) {
     EXPECT_FALSE(in.ended());
 }
 
+// Standard input closed before the start: poll answers at once that the number is no open
+// descriptor, and no read will ever bring a line; a loop that waited for one would spin.
+TEST_F(InputLinesTest, ADescriptorThatIsNotOpenIsTheEndOfInput) {
+    const int gone = dup(fds[0]);
+    ASSERT_GE(gone, 0);
+    close(gone);
+    InputLines in(gone);
+    EXPECT_FALSE(in.wait(-1));
+    EXPECT_TRUE(in.ended());
+    EXPECT_EQ(in.next(), std::nullopt);
+    EXPECT_EQ(in.takePartial(), std::nullopt);
+    // Once ended, a wait takes its whole timeout: a loop around it does not spin.
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(in.wait(60));
+    EXPECT_GE(Clock::now() - start, milliseconds(55));
+}
+
 TEST_F(InputLinesTest, AReadErrorIsNoInput) {
     InputLines in(-1);
     const Clock::time_point start = Clock::now();
