@@ -44,6 +44,21 @@ void Table::write(Entry& e, const Entry& value) {
 Table::Slot* Table::allocateZeroed(std::size_t count) {
     Slot* memory = new (std::nothrow) Slot[count];
     if (memory == nullptr) return nullptr;
+    // Under a limit on memory, a table that took the last of it would leave none for the
+    // threads' stacks and the searches' boards, and the program would fail at its first search:
+    // its memory counts as had only when the headroom can be had besides. The one slot is taken
+    // whatever is left.
+    // Asked of the system itself: memory that malloc frees may stay in its heap, where thread
+    // stacks cannot go.
+    if (count > 1) {
+        void* headroom = mmap(nullptr, HEADROOM_BYTES, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (headroom == MAP_FAILED) {
+            delete[] memory;
+            return nullptr;
+        }
+        munmap(headroom, HEADROOM_BYTES);
+    }
 #ifdef MADV_HUGEPAGE
     // Probes land anywhere in the table: on large pages they miss the address cache far less.
     // Asked for before the first write, while no small page is mapped yet.
@@ -174,6 +189,24 @@ int Table::lookupScore(Counters& counters, uint64_t key, int depth, int alpha, i
     }
     bump(counters.scMisses);
     return NO_SCORE;
+}
+
+Table::Probe Table::probe(Counters& counters, uint64_t key, int ply) {
+    const Slot& s = *slotOf(key);
+    const int32_t check = checkOf(key);
+    Entry e = read(s.first);
+    if (check == 0 || keyOf(e) != check) {
+        e = read(s.second);
+        if (check == 0 || keyOf(e) != check) {
+            bump(counters.scMisses);
+            return Probe{};
+        }
+    }
+    bump(counters.scHits);
+    int score = scoreOf(e.data);
+    if (score > Scores::MATE_BOUND) score -= ply;
+    if (score < -Scores::MATE_BOUND) score += ply;
+    return Probe{true, depthOf(e.data), boundOf(e.data), score, e.move};
 }
 
 int Table::hashfull() const {
