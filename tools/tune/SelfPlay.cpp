@@ -26,6 +26,7 @@
 #include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
+#include "styles/Styles.h"
 #include "utils/Millis.h"
 
 namespace orrendal {
@@ -55,14 +56,12 @@ public:
 struct Player {
     Table table{TABLE_SLOTS};
     LastReport report;
-    SearchPool pool{report, table};
+    SearchPool pool;
     Evaluator evaluator;
     Quiescence<Evaluator> quiescence{evaluator};
 
-    Player() { pool.setStopOnMate(true); }
+    explicit Player(const SearchStyle& style) : pool(report, table, style) { pool.setStopOnMate(true); }
 };
-
-bool knowsStyle(const std::string& style) { return style == "classic"; }
 
 // The side to move's score turned into white's.
 int whiteView(const Board& board, int score) { return board.state->side == WHITE ? score : -score; }
@@ -174,8 +173,9 @@ std::string SelfPlay::dataLine(const std::string& fen, int result, int whiteScor
 }
 
 SelfPlayGame SelfPlay::playGame(const SelfPlayOptions& options, const Position& opening, uint64_t seed, int number) {
-    if (!knowsStyle(options.style)) throw std::invalid_argument("no style " + options.style);
-    Player player;
+    const SearchStyle* style = Styles::find(options.style);
+    if (style == nullptr) throw std::invalid_argument("no style " + options.style);
+    Player player(*style);
     return play(options, opening, seed, number, player);
 }
 
@@ -188,8 +188,11 @@ std::string SelfPlay::header() const {
 }
 
 bool SelfPlay::run(std::ostream& out, std::FILE* progress) {
-    if (!knowsStyle(options.style)) {
-        if (progress) std::fprintf(progress, "selfplay: no style %s\n", options.style.c_str());
+    const SearchStyle* style = Styles::find(options.style);
+    if (style == nullptr) {
+        if (progress)
+            std::fprintf(progress, "selfplay: no style %s (styles: %s)\n", options.style.c_str(),
+                         Styles::names(", ").c_str());
         return false;
     }
     std::vector<Position> openings;
@@ -216,7 +219,7 @@ bool SelfPlay::run(std::ostream& out, std::FILE* progress) {
     int running = options.threads;
 
     auto work = [&] {
-        Player player;
+        Player player(*style);
         for (;;) {
             if (Millis::now() >= stopAt || failed.load()) break;
             const int g = next.fetch_add(1);
@@ -254,8 +257,10 @@ bool SelfPlay::run(std::ostream& out, std::FILE* progress) {
         std::string eta;
         if (played > 0 && options.games > played && options.seconds <= 0)
             eta = ", " + minutesText(millis * (options.games - played) / played) + " left";
-        std::fprintf(progress, "%sselfplay: %d of %d games (+%d =%d -%d), %lld positions, %lld a minute, %s%s%s",
-                     terminal ? "\r" : "", played, options.games, outcomes[2], outcomes[1], outcomes[0],
+        const std::string games = options.seconds > 0 ? std::to_string(played)
+                                                      : std::to_string(played) + " of " + std::to_string(options.games);
+        std::fprintf(progress, "%sselfplay: %s games (+%d =%d -%d), %lld positions, %lld a minute, %s%s%s",
+                     terminal ? "\r" : "", games.c_str(), outcomes[2], outcomes[1], outcomes[0],
                      static_cast<long long>(positions), static_cast<long long>(perMinute), minutesText(millis).c_str(),
                      eta.c_str(), terminal && !last ? "   " : "\n");
         std::fflush(progress);
