@@ -137,7 +137,7 @@ int runTune(const std::vector<std::string>& args) {
     for (int i = 0; i < Tuner::WEIGHTS; ++i)
         EvalWeights::set(i, {int16_t(weights[std::size_t(i)][0]), int16_t(weights[std::size_t(i)][1])});
     const double after = tuner.heldOutError();
-    std::printf("held-out error after: %.6f\n", after);
+    std::printf("held-out error after: %.6f (the weights of epoch %d)\n", after, tuner.getBestEpoch());
 
     // Every option that changes the weights, as the provenance repeats them.
     std::ostringstream remake;
@@ -148,8 +148,8 @@ int runTune(const std::vector<std::string>& args) {
                              (header.empty() ? "" : header + "; ") + std::to_string(positions) + " positions, " +
                              std::to_string(tuner.heldOutPositions()) + " held out), K " + fixed(k, 4) +
                              ", held-out mean squared error " + fixed(before, 6) + " before, " + fixed(after, 6) +
-                             " after, " + std::to_string(tuner.getEpochs()) +
-                             " epochs; made again by: orrendal-bench tune " + dataFile + remake.str();
+                             " after, the weights of epoch " + std::to_string(tuner.getBestEpoch()) + " of " +
+                             std::to_string(tuner.getEpochs()) + "; made again by: orrendal-bench tune " + dataFile + remake.str();
     std::ostringstream text;
     EvalWeightsWriter::write(text, provenance);
     std::ofstream out(outputFile);

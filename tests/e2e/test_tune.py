@@ -86,12 +86,12 @@ class TuneCommand(unittest.TestCase):
         self.assertLess(float(epochs[-1].group(2)), float(epochs[0].group(2)))
         self.assertRegex(out, r"K: [0-9.]+\n")
         self.assertRegex(out, r"held-out error before: [0-9.]+\nepoch")
-        self.assertRegex(out, r"held-out error after: [0-9.]+\n")
+        self.assertRegex(out, r"held-out error after: [0-9.]+ \(the weights of epoch [0-3]\)\n")
 
         text = read(first)
         provenance = re.search(r"^// Provenance: (.*)$", text, re.M).group(1)
         for part in ("tuned by orrendal-bench tune on " + SAMPLE, " positions", " held out), K ",
-                     "held-out mean squared error ", " after, 3 epochs",
+                     "held-out mean squared error ", " after, the weights of epoch ", " of 3;",
                      "made again by: orrendal-bench tune " + SAMPLE + " --epochs 3 --batch 512"):
             self.assertIn(part, provenance)
         self.assertIn('PROVENANCE = "' + provenance + '";', text)

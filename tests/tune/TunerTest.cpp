@@ -105,6 +105,8 @@ TEST(Tuner, FitsTheSampleTheSameWayOnAnyNumberOfThreads) {
     ASSERT_EQ(errors.size(), 5u);
     EXPECT_LT(errors.back(), errors.front());
     EXPECT_EQ(one.getEpochs(), 4);
+    EXPECT_GE(one.getBestEpoch(), 0);
+    EXPECT_LE(one.getBestEpoch(), 4);
 
     Tuner three(fewEpochs(3), nullptr);
     three.load(records);
@@ -112,6 +114,7 @@ TEST(Tuner, FitsTheSampleTheSameWayOnAnyNumberOfThreads) {
     three.train();
     EXPECT_EQ(three.getTrainingErrors(), errors);
     EXPECT_EQ(three.tunedWeights(), one.tunedWeights());
+    EXPECT_EQ(three.getBestEpoch(), one.getBestEpoch());
 
     // The held-out error of the rounded weights, evaluated afresh by the program itself.
     for (int i = 0; i < Tuner::WEIGHTS; ++i) {

@@ -252,7 +252,10 @@ void Tuner::train() {
     double rate = options.rate;
 
     trainingErrors.assign(1, error(training, w));
-    if (log) std::fprintf(log, "epoch 0: training %.6f, held-out %.6f\n", trainingErrors[0], error(heldOut, w));
+    double bestHeldOut = error(heldOut, w);
+    Weights best = w;
+    bestEpoch = 0;
+    if (log) std::fprintf(log, "epoch 0: training %.6f, held-out %.6f\n", trainingErrors[0], bestHeldOut);
     for (int epoch = 1; epoch <= options.epochs; ++epoch) {
         SplitMix random(SplitMix::mix(options.seed) + uint64_t(epoch));
         for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.below(i)]);
@@ -307,14 +310,20 @@ void Tuner::train() {
         }
         epochsRun = epoch;
         trainingErrors.push_back(order.empty() ? 0.0 : epochLoss / double(order.size()));
+        const double e = error(heldOut, w);
+        // Without held-out positions the last epoch is the best.
+        if (e < bestHeldOut || heldOut.empty()) {
+            bestHeldOut = e;
+            best = w;
+            bestEpoch = epoch;
+        }
         if (log) {
-            std::fprintf(log, "epoch %d: training %.6f, held-out %.6f\n", epoch, trainingErrors.back(),
-                         error(heldOut, w));
+            std::fprintf(log, "epoch %d: training %.6f, held-out %.6f\n", epoch, trainingErrors.back(), e);
             std::fflush(log);
         }
         rate *= options.decay;
     }
-    tuned = w;
+    tuned = best;
 }
 
 std::vector<std::array<int, 2>> Tuner::tunedWeights() const {

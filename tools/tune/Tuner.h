@@ -57,8 +57,12 @@ public:
     double getK() const { return k; }
 
     // Adam over every weight for the epochs, from the evaluation's present weights; prints the
-    // error of each epoch. The weights found are rounded; the evaluation's own are not touched.
+    // error of each epoch. The weights kept are those of the epoch with the least held-out error
+    // (the fit learns the training games' noise after that), rounded; the evaluation's own are
+    // not touched.
     void train();
+    // The epoch whose weights were kept (0: none lowered the held-out error).
+    int getBestEpoch() const { return bestEpoch; }
     // The weights found, rounded, in the evaluation's order.
     std::vector<std::array<int, 2>> tunedWeights() const;
 
@@ -118,6 +122,7 @@ private:
     double k = 1.0;
     Weights tuned;
     int epochsRun = 0;
+    int bestEpoch = 0;
     std::vector<double> trainingErrors;
 };
 
