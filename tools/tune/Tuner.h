@@ -15,12 +15,14 @@
 namespace orrendal {
 
 struct TunerOptions {
-    int epochs = 100;
+    // On some hundred thousand positions the held-out error stops falling after a few epochs and
+    // rises after a dozen; a few million keep it falling for longer.
+    int epochs = 40;
     // Positions in each step of Adam.
-    int batch = 16384;
+    int batch = 4096;
     // Adam's step in centipawns, multiplied by `decay` after each epoch.
-    double rate = 1.0;
-    double decay = 0.97;
+    double rate = 0.25;
+    double decay = 0.95;
     int threads = 1;
     // Which games are held out, and the order of the positions in each epoch.
     uint64_t seed = 1;
