@@ -1,5 +1,6 @@
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -95,7 +96,7 @@ void Engine::finishWork() {
 }
 
 bool Engine::launchSearch(State kind, std::unique_ptr<Board> root, int64_t target, int64_t max) {
-    std::lock_guard lock(launchMutex);
+    std::unique_lock lock(launchMutex);
     if (closing || state != State::IDLE) return false;
     if (kind == State::PONDERING && !ponderOn) return false;
     if (kind == State::THINKING || kind == State::PONDERING) {
@@ -116,32 +117,45 @@ bool Engine::launchSearch(State kind, std::unique_ptr<Board> root, int64_t targe
     const char* name = kind == State::THINKING    ? "ThinkThread"
                        : kind == State::PONDERING ? "PonderThread"
                                                   : "UserSearchThread";
-    std::optional<std::thread> worker =
-        ThreadStarter::start(name, [this, kind, limits = std::move(limits), board = std::move(root)] {
-            onSearchWorker = true;
-            if (kind == State::PONDERING) {
-                startPonderingMillis = Millis::now();
-                ponderingHasJustBegun = true;
-            }
-            try {
-                seeker.search(*board, limits);
-            } catch (const std::exception&) {
-                // Whatever went wrong, the engine must come back to idle or every stop would hang.
-            }
-            std::lock_guard endLock(launchMutex);
-            if (std::exchange(pendingClear, false)) table.clear();
-            state = State::IDLE;
-        });
-    if (!worker) {
-        // No worker will ever set the engine idle again, so it is done here: nothing was started.
+    // Shared, so that the work is still at hand when the thread for it is refused.
+    const std::shared_ptr<const Board> board(std::move(root));
+    auto work = [this, kind, limits, board] {
+        if (kind == State::PONDERING) {
+            startPonderingMillis = Millis::now();
+            ponderingHasJustBegun = true;
+        }
+        try {
+            seeker.search(*board, limits);
+        } catch (const std::exception&) {
+            // Whatever went wrong, the engine must come back to idle or every stop would hang.
+        }
+        std::lock_guard endLock(launchMutex);
+        if (std::exchange(pendingClear, false)) table.clear();
         state = State::IDLE;
-        sayRefused(std::string("search thread could not start: ") +
-                   (kind == State::THINKING ? "thinking" : kind == State::PONDERING ? "pondering" : "search") +
-                   " skipped");
-        return false;
+    };
+    std::optional<std::thread> worker = ThreadStarter::start(name, [work] {
+        onSearchWorker = true;
+        work();
+    });
+    if (worker) {
+        searchThread = std::move(*worker);
+        return true;
     }
-    searchThread = std::move(*worker);
-    return true;
+    if (kind == State::THINKING) {
+        // The engine's move cannot wait for a thread: this one thinks, and plays the move as the
+        // move worker would, before it takes the next command.
+        sayRefused("search thread could not start: thinking on the current thread");
+        lock.unlock();
+        const bool wasSearchWorker = std::exchange(onSearchWorker, true);
+        work();
+        onSearchWorker = wasSearchWorker;
+        return true;
+    }
+    // No worker will ever set the engine idle again, so it is done here: nothing was started.
+    state = State::IDLE;
+    sayRefused(std::string("search thread could not start: ") +
+               (kind == State::PONDERING ? "pondering" : "search") + " skipped");
+    return false;
 }
 
 void Engine::think() {

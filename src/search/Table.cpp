@@ -44,6 +44,21 @@ void Table::write(Entry& e, const Entry& value) {
 Table::Slot* Table::allocateZeroed(std::size_t count) {
     Slot* memory = new (std::nothrow) Slot[count];
     if (memory == nullptr) return nullptr;
+    // Under a limit on memory, a table that took the last of it would leave none for the
+    // threads' stacks and the searches' boards, and the program would fail at its first search:
+    // its memory counts as had only when the headroom can be had besides. The one slot is taken
+    // whatever is left.
+    // Asked of the system itself: memory that malloc frees may stay in its heap, where thread
+    // stacks cannot go.
+    if (count > 1) {
+        void* headroom = mmap(nullptr, HEADROOM_BYTES, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (headroom == MAP_FAILED) {
+            delete[] memory;
+            return nullptr;
+        }
+        munmap(headroom, HEADROOM_BYTES);
+    }
 #ifdef MADV_HUGEPAGE
     // Probes land anywhere in the table: on large pages they miss the address cache far less.
     // Asked for before the first write, while no small page is mapped yet.

@@ -85,7 +85,11 @@ public:
         Counters counters;
     };
 
-    // Returns count zeroed slots made with new[], or nullptr when the memory cannot be had.
+    // Memory that must be left besides a table of more than one slot: the stacks of a few
+    // threads and what their searches allocate, with room to spare.
+    static constexpr std::size_t HEADROOM_BYTES = std::size_t{8} << 20;
+    // Returns count zeroed slots made with new[], or nullptr when the memory cannot be had, with
+    // the headroom besides.
     using Allocator = Slot* (*)(std::size_t count);
     static Slot* allocateZeroed(std::size_t count);
     // Lets tests stand in for a machine that is short of memory.

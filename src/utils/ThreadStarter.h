@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -21,6 +22,7 @@ public:
     template <class F>
     static std::optional<std::thread> start(const char* name, F&& fn) {
         if (takeInjectedRefusal()) return std::nullopt;
+        keepStacksSmall();
         try {
             return std::thread([name, f = std::forward<F>(fn)]() mutable {
                 setName(name);
@@ -36,10 +38,24 @@ public:
     // Names the calling thread.
     static void setName(const char* name);
 
+    // The stack every thread gets: the deepest search line (every ply of the search, then its
+    // captures) takes well under a tenth of it. The system's default, the stack limit of 8 MiB,
+    // counts in full against a limit on address space (ulimit -v), where five threads of it left
+    // no room for the table; sanitizers grow every frame and get more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr std::size_t STACK_BYTES = std::size_t{8} << 20;
+#else
+    static constexpr std::size_t STACK_BYTES = std::size_t{1} << 20;
+#endif
+
     // For tests: the next count starts are refused, as by a system out of threads.
     static void refuseNext(int count) { injectedRefusals.store(count, std::memory_order_relaxed); }
 
 private:
+    // Makes STACK_BYTES the default of every thread made after the first call, unless the
+    // default is smaller already.
+    static void keepStacksSmall();
+
     static bool takeInjectedRefusal() {
         int left = injectedRefusals.load(std::memory_order_relaxed);
         while (left > 0 && !injectedRefusals.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {

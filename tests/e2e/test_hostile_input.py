@@ -154,9 +154,72 @@ class ClosedDescriptors(unittest.TestCase):
             shutil.rmtree(folder)
 
 
+def under_memory_limit(kilobytes, binary, lines, until):
+    """Runs the program with its address space limited as `ulimit -v kilobytes` does: sends the
+    lines, waits until the output matches `until` or the program has ended, then sends quit;
+    returns (status, stdout, stderr), status None for a hang."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (kilobytes * 1024, kilobytes * 1024))
+    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, preexec_fn=limit)
+    chunks = []
+    reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: proc.stdout.read1(65536), b"")))
+    reader.start()
+    try:
+        proc.stdin.write("".join(line + "\n" for line in lines).encode())
+        proc.stdin.flush()
+        deadline = time.time() + 30
+        while proc.poll() is None and not re.search(until, b"".join(chunks)) and time.time() < deadline:
+            time.sleep(0.02)
+        proc.stdin.write(b"quit\n")
+        proc.stdin.close()
+    except BrokenPipeError:
+        pass
+    try:
+        status = proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        status = None
+    reader.join(timeout=10)
+    err = proc.stderr.read()
+    proc.stdout.close()
+    proc.stderr.close()
+    return status, b"".join(chunks), err
+
+
+class LittleMemory(unittest.TestCase):
+    """A limit on address space (ulimit -v) from where the programs barely load upwards: each
+    keeps room for its threads (a smaller table) and searches; none aborts."""
+    LIMITS_KB = (20000, 30000, 40000, 60000, 100000)
+
+    def setUp(self):
+        # A sanitizer reserves terabytes of shadow memory at start: no such limit lets it run.
+        with open(e2elib.ARGS.orrendal, "rb") as f:
+            image = f.read()
+        if b"__tsan_init" in image or b"__asan_init" in image:
+            self.skipTest("a sanitizer build cannot run under a limit on address space")
+
+    def test_orrendal_plays_its_move(self):
+        for kb in self.LIMITS_KB:
+            status, out, err = under_memory_limit(kb, e2elib.ARGS.orrendal,
+                                                  ["xboard", "protover 2", "new", "sd 5", "go"], rb"\nmove ")
+            self.assertEqual((status, err), (0, b""), (kb, out[-300:]))
+            self.assertRegex(out.decode(), r"\n5 -?\d+ \d+ \d+ .*\nmove [a-h][1-8][a-h][1-8]\n", kb)
+
+    def test_orrendal_uci_answers_from_a_search(self):
+        for kb in self.LIMITS_KB:
+            status, out, err = under_memory_limit(
+                kb, e2elib.ARGS.uci, ["uci", "isready", "position startpos", "go depth 5"], rb"bestmove")
+            self.assertEqual((status, err), (0, b""), (kb, out[-300:]))
+            lines = out.decode().splitlines()
+            answer = next(i for i, l in enumerate(lines) if l.startswith("bestmove"))
+            self.assertRegex(lines[answer - 1], r"^info depth 5 ", kb)
+
+
 TC_REFUSED = b"time control handler thread could not start: time forfeits go unnoticed\n"
 PONDER_REFUSED = b"search thread could not start: pondering skipped\n"
-THINK_REFUSED = b"search thread could not start: thinking skipped\n"
+THINK_ON_INPUT = b"search thread could not start: thinking on the current thread\n"
 MOVE_REFUSED = b"engine move thread could not start: move played on the current thread\n"
 INPUT_REFUSED = error_output(b"cannot start input thread: the system refused a new thread")
 THINKING_LINE = re.compile(rb"^\d+ -?\d+ \d+ \d+ ")
@@ -267,14 +330,23 @@ class RefusedThreads(unittest.TestCase):
         rest = [l for l in lines if not THINKING_LINE.match(l)]
         # The pondering of the start-up has ended when the search starts, so the search gets its
         # thread and the move worker is the one refused; should the ending thread still count, the
-        # thinking is skipped instead. Either way the engine stays sound and quit ends it.
-        if rest == [THINK_REFUSED]:
-            self.assertEqual(thinking, [])
-        else:
-            self.assertEqual(len(rest), 2, out)
-            self.assertEqual(rest[0], MOVE_REFUSED)
-            self.assertRegex(rest[1].decode(), MOVE_LINE.pattern + "\n")
-            self.assertRegex(thinking[-1].decode(), r"^4 ")
+        # input thread thinks itself. Either way the move comes, and quit ends the program.
+        if rest[0] == THINK_ON_INPUT:
+            rest = rest[1:]
+        self.assertEqual(len(rest), 2, out)
+        self.assertEqual(rest[0], MOVE_REFUSED)
+        self.assertRegex(rest[1].decode(), MOVE_LINE.pattern + "\n")
+        self.assertRegex(thinking[-1].decode(), r"^4 ")
+
+    def test_at_the_terminal_a_move_without_any_thread_of_its_own_still_comes(self):
+        # The clock watcher and the input thread take what there is: the input thread thinks and
+        # plays the move itself, then reads the next command.
+        status, out, err = with_threads(3, ["sd 4", "e4"], rb"my move is ", ["-T", "-a"])
+        self.assertEqual((status, err), (0, b""), out)
+        text = out.decode()
+        self.assertRegex(text, "white> " + THINK_ON_INPUT.decode() + "(.*\n)*" + MOVE_REFUSED.decode() +
+                         "\nmy move is [a-h]")
+        self.assertTrue(text.endswith("white> bye\n"), text[-200:])
 
     def test_with_threads_enough_nothing_is_said(self):
         status, out, err = with_threads(6, ["xboard", "new", "sd 4", "go"], rb"\nmove ")

@@ -1,4 +1,5 @@
 """orrendal-uci sessions through the real binary: fixed replies compared whole, searches by their rules."""
+import os
 import re
 import resource
 import subprocess
@@ -6,6 +7,7 @@ import time
 import unittest
 
 import e2elib
+from test_hostile_input import with_threads
 from xboard_session import Session
 
 HANDSHAKE = [
@@ -775,52 +777,57 @@ class MultiPv(unittest.TestCase):
         referee.close(self)
 
 
-def stack_mapping_refused():
-    """Whether a thread stack of a terabyte is refused here: the kernel refuses a mapping larger
-    than memory and swap together unless it is told to grant every one (overcommit_memory 1)."""
-    try:
-        with open("/proc/sys/vm/overcommit_memory") as f:
-            if f.read().strip() == "1":
-                return False
-        with open("/proc/meminfo") as f:
-            kib = {line.split(":")[0]: int(line.split()[1]) for line in f if line.split()[-1] == "kB"}
-        return (kib["MemTotal"] + kib.get("SwapTotal", 0)) * 1024 < TERABYTE
-    except (OSError, KeyError, ValueError):
-        return False
-
-
-TERABYTE = 1 << 40
-
-
-def thread_sanitized():
-    """ThreadSanitizer's runtime cannot always lay out its memory under a terabyte stack limit
-    (it stops with "unexpected memory mapping" now and then), so that build is left out."""
+def sanitized():
+    """A sanitizer's runtime makes threads of its own, and counts of tasks would be off."""
     with open(e2elib.ARGS.uci, "rb") as f:
-        return b"__tsan_init" in f.read()
+        image = f.read()
+    return b"__tsan_init" in image or b"__asan_init" in image
 
 
 class RefusedThreads(unittest.TestCase):
-    @unittest.skipUnless(stack_mapping_refused(), "this kernel grants a thread stack of a terabyte")
-    def test_every_go_is_answered_when_the_system_refuses_every_thread(self):
-        if thread_sanitized():
-            self.skipTest("ThreadSanitizer's memory layout does not bear a terabyte stack limit")
-        # New threads take their stacks of the size of the stack limit: a terabyte cannot be had,
-        # so every thread is refused for real, as by a system out of memory.
-        def huge_stacks():
-            resource.setrlimit(resource.RLIMIT_STACK, (TERABYTE, TERABYTE))
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("a limit on threads holds only for a user of its own, which needs root")
+        if sanitized():
+            self.skipTest("a sanitizer build counts threads of its own")
 
+    def test_every_go_is_answered_when_the_system_refuses_every_thread(self):
+        # One task, the one that reads the commands: every thread is refused.
         lines = ["position startpos", "go movetime 100000", "go depth 5", "go infinite", "isready", "stop",
                  "go ponder", "ponderhit", "go infinite", "quit"]
-        proc = subprocess.run([e2elib.ARGS.uci], input="".join(l + "\n" for l in lines).encode(),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, preexec_fn=huge_stacks)
+        status, out, err = with_threads(1, lines, rb"$^", binary=e2elib.ARGS.uci)
         search = "info string no thread for the search: it is skipped"
-        self.assertEqual(proc.stdout.decode().split("\n"), [
+        self.assertEqual(out.decode().split("\n"), [
             "info string no thread for the deadline: the search keeps its own clock", search, "bestmove a2a3",
             search, "bestmove a2a3",
             search, "readyok", "bestmove a2a3",
             "info string no thread for the deadline: the search ends at ponderhit", search, "bestmove a2a3",
             search, "bestmove a2a3", ""])
-        self.assertEqual((proc.returncode, proc.stderr), (0, b""))
+        self.assertEqual((status, err), (0, b""))
+
+
+class HugeStackLimit(unittest.TestCase):
+    def test_threads_take_a_stack_of_their_own_size(self):
+        # Threads that took the stack limit's size would be refused: a terabyte cannot be had.
+        def huge_stacks():
+            resource.setrlimit(resource.RLIMIT_STACK, (1 << 40, 1 << 40))
+        proc = subprocess.Popen([e2elib.ARGS.uci], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=huge_stacks)
+        proc.stdin.write(b"setoption name Threads value 2\nposition startpos\ngo depth 5\n")
+        proc.stdin.flush()
+        out = []
+        while not out or not out[-1].startswith("bestmove"):
+            line = proc.stdout.readline().decode()
+            self.assertNotEqual(line, "", out)
+            out.append(line.rstrip("\n"))
+        proc.stdin.write(b"quit\n")
+        proc.stdin.close()
+        self.assertEqual(proc.wait(timeout=60), 0)
+        self.assertEqual(proc.stderr.read(), b"")
+        proc.stdout.close()
+        proc.stderr.close()
+        self.assertFalse([l for l in out if "no thread" in l or "threads:" in l], out)
+        self.assertRegex(out[-2], r"^info depth 5 ")
 
 
 class Programs(unittest.TestCase):

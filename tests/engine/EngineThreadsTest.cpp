@@ -382,18 +382,26 @@ protected:
     bool capturing = true;
 };
 
-TEST_F(RefusedThreadTest, ThinkingWithoutAThreadIsSkippedAndTheEngineStaysIdle) {
+// The engine's move cannot wait for a thread: the thread that asked for it thinks, and the move
+// is played as usual, by its worker or, refused too, by that same thread.
+TEST_F(RefusedThreadTest, ThinkingWithoutAThreadRunsOnTheCallingThreadAndTheMoveIsPlayed) {
     ThreadStarter::refuseNext(1);
-    ASSERT_TRUE(engine.makeUserMove("e4"));
-    EXPECT_TRUE(engine.isIdle());
-    EXPECT_EQ(ui.eventsWithout(), (Events{"acceptedUserMove", "allocatedTime 2000 4000"}));
-    mustReturn([&] { engine.enterForceMode(); }, "a stop after the refusal");
-    // Asked again with threads to be had, the engine thinks and moves as usual.
-    ASSERT_TRUE(engine.go());
+    mustReturn([&] { ASSERT_TRUE(engine.makeUserMove("e4")); }, "thinking on the calling thread");
     ASSERT_TRUE(ui.waitFor("engineMove"));
     EXPECT_TRUE(waitUntilIdle());
     EXPECT_EQ(engine.getSide(), WHITE);
-    EXPECT_EQ(console(), "search thread could not start: thinking skipped\n");
+
+    ThreadStarter::refuseNext(2);
+    mustReturn([&] { ASSERT_TRUE(engine.makeUserMove("d4")); }, "thinking and moving on the calling thread");
+    // Both on this thread: the move is on the board when the user's move returns.
+    EXPECT_EQ(ui.count("engineMove"), 2);
+    EXPECT_TRUE(engine.isIdle());
+    EXPECT_EQ(engine.getSide(), WHITE);
+    mustReturn([&] { engine.enterForceMode(); }, "a stop after the refusals");
+    EXPECT_EQ(console(),
+              "search thread could not start: thinking on the current thread\n"
+              "search thread could not start: thinking on the current thread\n"
+              "engine move thread could not start: move played on the current thread\n");
 }
 
 TEST_F(RefusedThreadTest, PonderingAndUserSearchesWithoutAThreadAreSkipped) {

@@ -30,5 +30,21 @@ TEST(ThreadStarterTest, StartsANamedThreadAndRefusesOnlyTheStartsItIsToldTo) {
     EXPECT_EQ(runs, 1);
 }
 
+// Every thread's stack counts against a limit on address space: the program's threads take a
+// small one, which a search to the deepest ply fits in many times over.
+TEST(ThreadStarterTest, ThreadsGetASmallStack) {
+    std::size_t size = 0;
+    std::optional<std::thread> t = ThreadStarter::start("Stack", [&] {
+        pthread_attr_t attr;
+        ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    });
+    ASSERT_TRUE(t.has_value());
+    t->join();
+    EXPECT_GT(size, 0u);
+    EXPECT_LE(size, ThreadStarter::STACK_BYTES);
+}
+
 }  // namespace
 }  // namespace orrendal
