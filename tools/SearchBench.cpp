@@ -17,6 +17,7 @@
 #include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
+#include "styles/Styles.h"
 #include "utils/Millis.h"
 #include "utils/Text.h"
 
@@ -73,9 +74,9 @@ bool parseInt(const std::string& text, int64_t& value) {
 struct ToolSearch {
     Table table{BenchPositions::TABLE_SLOTS};
     Collector collector;
-    SearchPool pool{collector, table};
+    SearchPool pool;
 
-    ToolSearch() { pool.setStopOnMate(true); }
+    explicit ToolSearch(const SearchStyle& style) : pool(collector, table, style) { pool.setStopOnMate(true); }
 
     // Says so when the system gives fewer threads than asked for; the run goes on with those it has.
     void startThreads(int threads) {
@@ -91,6 +92,16 @@ bool readThreads(const std::vector<std::string>& args, std::size_t& i, int& thre
         value > SearchPool::MAX_THREADS)
         return false;
     threads = static_cast<int>(value);
+    ++i;
+    return true;
+}
+
+// --style NAME: one of the styles there are.
+bool readStyle(const std::vector<std::string>& args, std::size_t& i, const SearchStyle*& style) {
+    if (args[i] != "--style" || i + 1 >= args.size()) return false;
+    const SearchStyle* found = Styles::find(args[i + 1]);
+    if (found == nullptr) return false;
+    style = found;
     ++i;
     return true;
 }
@@ -114,6 +125,7 @@ bool sameMove(const std::string& text, int move, Board& board) {
 int runSearchBench(const std::vector<std::string>& args) {
     int depth = BenchPositions::DEPTH;
     int threads = 1;
+    const SearchStyle* style = &Styles::byDefault();
     std::string fileName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         int64_t value = 0;
@@ -122,10 +134,12 @@ int runSearchBench(const std::vector<std::string>& args) {
             depth = static_cast<int>(value);
             ++i;
         } else if (readThreads(args, i, threads)) {
+        } else if (readStyle(args, i, style)) {
         } else if (fileName.empty() && args[i].rfind("--", 0) != 0) {
             fileName = args[i];
         } else {
-            std::printf("usage: orrendal-bench search [--depth D] [--threads N] [FILE]\n");
+            std::printf("usage: orrendal-bench search [--depth D] [--threads N] [--style %s] [FILE]\n",
+                        Styles::names("|").c_str());
             return 2;
         }
     }
@@ -136,7 +150,7 @@ int runSearchBench(const std::vector<std::string>& args) {
         return 1;
     }
 
-    ToolSearch run;
+    ToolSearch run(*style);
     auto& [table, collector, pool] = run;
     run.startThreads(threads);
     SearchLimits limits;
@@ -181,6 +195,7 @@ int runEpd(const std::vector<std::string>& args) {
     int64_t time = -1;
     int depth = 0;
     int threads = 1;
+    const SearchStyle* style = &Styles::byDefault();
     std::string fileName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         int64_t value = 0;
@@ -192,6 +207,7 @@ int runEpd(const std::vector<std::string>& args) {
             depth = static_cast<int>(value);
             ++i;
         } else if (readThreads(args, i, threads)) {
+        } else if (readStyle(args, i, style)) {
         } else if (fileName.empty() && args[i].rfind("--", 0) != 0) {
             fileName = args[i];
         } else {
@@ -200,14 +216,15 @@ int runEpd(const std::vector<std::string>& args) {
         }
     }
     if (fileName.empty()) {
-        std::printf("usage: orrendal-bench epd FILE [--time MS] [--depth D] [--threads N]\n");
+        std::printf("usage: orrendal-bench epd FILE [--time MS] [--depth D] [--threads N] [--style %s]\n",
+                    Styles::names("|").c_str());
         return 2;
     }
     if (time < 0 && depth == 0) time = 1000;
     std::vector<std::string> lines;
     if (!readLines(fileName, lines)) return 1;
 
-    ToolSearch run;
+    ToolSearch run(*style);
     auto& [table, collector, pool] = run;
     run.startThreads(threads);
     SearchLimits limits;
@@ -252,11 +269,11 @@ int runEpd(const std::vector<std::string>& args) {
 }
 
 const Registration searchCommand("search",
-                                 "search [--depth D] [--threads N] [FILE]   fixed-depth searches; last line is the "
+                                 "search [--depth D] [--threads N] [--style S] [FILE]   fixed-depth searches; last line is the "
                                  "node signature",
                                  runSearchBench);
 const Registration epdCommand("epd",
-                              "epd FILE [--time MS] [--depth D] [--threads N]   solves the bm/am positions of an EPD "
+                              "epd FILE [--time MS] [--depth D] [--threads N] [--style S]   solves the bm/am positions of an EPD "
                               "suite",
                               runEpd);
 

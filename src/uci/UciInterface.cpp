@@ -16,6 +16,7 @@
 #include "search/BenchPositions.h"
 #include "search/SearchLimits.h"
 #include "search/TimeBudget.h"
+#include "styles/Styles.h"
 #include "utils/InputLines.h"
 #include "utils/Millis.h"
 #include "utils/Output.h"
@@ -104,7 +105,7 @@ public:
 }  // namespace
 
 UciInterface::UciInterface(Output& out, std::string name, int hashMegabytes)
-    : out(out), name(std::move(name)), table(slotsFor(hashMegabytes)), pool(*this, table),
+    : out(out), name(std::move(name)), table(slotsFor(hashMegabytes)), pool(*this, table, Styles::byDefault()),
       board(std::make_unique<Board>()) {}
 
 UciInterface::~UciInterface() {
@@ -177,7 +178,7 @@ bool UciInterface::execute(const std::string& line) {
         else if (!threads || *threads < 1 || *threads > SearchPool::MAX_THREADS)
             info("invalid bench threads: " + quote(words[2]));
         else
-            bench(out, static_cast<int>(*depth), static_cast<int>(*threads));
+            bench(out, static_cast<int>(*depth), static_cast<int>(*threads), pool.getStyle());
     } else {
         info("unknown command: " + quoted(words, 0));
     }
@@ -199,6 +200,13 @@ void UciInterface::uci() {
     out.println("option name Futility Pruning type check default true");
     out.println("option name Stop On Mate type check default true");
     out.println("option name UCI_AnalyseMode type check default false");
+    std::string style = "option name Style type combo default ";
+    style += Styles::byDefault().name;
+    for (const SearchStyle& s : Styles::all()) {
+        style += " var ";
+        style += s.name;
+    }
+    out.println(style);
     out.println("uciok");
 }
 
@@ -272,6 +280,14 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
         check();
     } else if (key == "move overhead") {
         if (const auto ms = spin(0, MAX_MOVE_OVERHEAD)) moveOverhead = *ms;
+    } else if (key == "style") {
+        const SearchStyle* style = hasValue ? Styles::find(lower(value)) : nullptr;
+        if (!style) {
+            badValue();
+            return;
+        }
+        if (refuseWhileSearching("the style cannot be changed while searching")) return;
+        pool.setStyle(*style);
     } else if (key == "null move pruning") {
         if (const auto on = check()) pool.setDoNull(*on);
     } else if (key == "futility pruning") {
@@ -441,7 +457,7 @@ void UciInterface::go(const std::vector<std::string>& words) {
         return;
     }
     SearchLimits search = prepareSearch(limits);
-    search.maxTime = startWatcher(limits);
+    startWatcher(limits);
     startSearch(std::move(search), *legal);
 }
 
@@ -467,7 +483,7 @@ void UciInterface::beginGo(const Limits& limits) {
         searchOver = false;
         heldAnswer.reset();
         current = limits;
-        softDeadline = NO_DEADLINE;
+        clock.unlimited(Millis::now());
         hardDeadline = NO_DEADLINE;
         if (!pondering) startClock(current);
     }
@@ -483,6 +499,7 @@ SearchLimits UciInterface::prepareSearch(const Limits& limits) {
     // A mate in n moves is found within 2n plies and a margin, which the searcher keeps to.
     search.mate = static_cast<int>(std::min<int64_t>(limits.mate, SearchLimits::MAX_DEPTH));
     search.lines = multiPv;
+    search.clock = &clock;
     searchStarted = Millis::now();
     // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
     // comes by itself may end at the first mate.
@@ -494,21 +511,23 @@ SearchLimits UciInterface::prepareSearch(const Limits& limits) {
     return search;
 }
 
-int64_t UciInterface::startWatcher(const Limits& limits) {
+void UciInterface::startWatcher(const Limits& limits) {
     // Only a search that has or may get a deadline needs a watcher; the answer never waits for
     // it to wake. Without one, the searcher's own clock keeps the deadline (it looks at it less
     // often), and a ponder search, whose deadline comes only with ponderhit, ends there.
-    if (!limits.ponder && !limits.moveTime && !limits.clock) return -1;
+    if (!limits.ponder && !limits.moveTime && !limits.clock) return;
     std::optional<std::thread> watcher = ThreadStarter::start("UciDeadline", [this] { watchDeadline(); });
     if (watcher) {
         watcherThread = std::move(*watcher);
         watching = true;
-        return -1;
+        return;
     }
     info(limits.ponder ? "no thread for the deadline: the search ends at ponderhit"
                        : "no thread for the deadline: the search keeps its own clock");
     const int64_t hard = hardDeadline;
-    return hard == NO_DEADLINE ? -1 : std::max<int64_t>(SaturatingMillis::sub(hard, Millis::now()), 1);
+    if (hard != NO_DEADLINE)
+        clock.restart(clock.getStart(), clock.getTarget(),
+                      std::max<int64_t>(SaturatingMillis::sub(hard, clock.getStart()), 1));
 }
 
 void UciInterface::startSearch(SearchLimits search, const std::vector<int32_t>& legal) {
@@ -547,18 +566,19 @@ void UciInterface::answerWithoutSearch(const std::string& move) {
 void UciInterface::startClock(const Limits& limits) {
     const int side = limits.side;
     const int64_t now = Millis::now();
-    int64_t soft = NO_DEADLINE;
+    int64_t target = -1;
     int64_t hard = NO_DEADLINE;
     if (limits.clock) {
         // The overhead is the margin: the time the move spends on its way to the GUI's clock.
         const TimeBudget b = TimeBudget::plan(limits.time[side], limits.inc[side], limits.movesToGo, moveOverhead);
-        // The searcher's own rule for starting another iteration, on the clock the GUI gave.
-        soft = SaturatingMillis::add(now, b.target / Seeker::ITERATION_TIME_SHARE);
+        // The searcher decides on its target at the end of each iteration.
+        target = b.target;
         hard = SaturatingMillis::add(now, b.max);
     }
     if (limits.moveTime)
         hard = std::min(hard, SaturatingMillis::add(now, std::max<int64_t>(*limits.moveTime - MOVETIME_REACTION, 0)));
-    softDeadline = soft;
+    // The maximum is the deadline watcher's to keep.
+    clock.restart(now, target, -1);
     hardDeadline = hard;
     changed.notify_all();
 }
@@ -670,8 +690,6 @@ void UciInterface::update(const SearchResults& results) {
         bestIsMate = score > Scores::MATE_BOUND;
     }
     const bool completed = results.isPlyCompleted();
-    const int64_t now = Millis::now();
-    if (completed && now >= softDeadline) pool.stop();
     const int mate = mateLimit;
     const bool mateReached = first && mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate;
     // Without Stop On Mate the searcher goes on past the mate, so the report that finds it is an
@@ -687,13 +705,15 @@ void UciInterface::update(const SearchResults& results) {
 
 void UciInterface::showInfo(const SearchResults& results, bool completed) {
     const int score = results.getScore();
-    // Every score is exact: the root is searched with the full window, so no report comes from a
-    // search that failed high or low, and none carries a bound.
     std::string line = "info depth " + std::to_string(results.getDepth()) + " seldepth " +
                        std::to_string(results.getSelDepth()) + " multipv " + std::to_string(results.getLine()) +
                        " score ";
     line += Scores::isMateScore(score) ? "mate " + std::to_string(Scores::getMateCount(score))
                                        : "cp " + std::to_string(score);
+    // A searcher with a narrow root window says when a score is only a bound (the classic one
+    // searches the root with the full window: its scores are exact).
+    if (results.getBound() == SearchResults::Bound::LOWER) line += " lowerbound";
+    if (results.getBound() == SearchResults::Bound::UPPER) line += " upperbound";
     std::string pv;
     for (int i = 0; i < results.getPvLength(); ++i) pv += " " + moveText(results.getPvMove(i));
     // A completed iteration whose last move became best reports it twice.
@@ -749,10 +769,10 @@ std::string UciInterface::threadsRefused(int got, int wanted) {
     return "threads: " + std::to_string(got) + " of " + std::to_string(wanted) + " started, the system refused the others";
 }
 
-int64_t UciInterface::bench(Output& out, int depth, int threads) {
+int64_t UciInterface::bench(Output& out, int depth, int threads, const SearchStyle& style) {
     Table benchTable(BenchPositions::TABLE_SLOTS);
     Silent silent;
-    SearchPool benchPool(silent, benchTable);
+    SearchPool benchPool(silent, benchTable, style);
     if (const int got = benchPool.resize(threads); got < threads) out.println(threadsRefused(got, threads));
     benchPool.setStopOnMate(true);
     SearchLimits limits;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "search/SearchClock.h"
 #include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
 #include "search/SearchPool.h"
@@ -60,7 +61,7 @@ public:
 
     // Searches the benchmark positions to the depth on that many threads and prints the totals;
     // returns the nodes. A thread the system refuses is told in a line before them.
-    static int64_t bench(Output& out, int depth, int threads = 1);
+    static int64_t bench(Output& out, int depth, int threads, const SearchStyle& style);
     // The line that tells how many of the threads asked for the system gave.
     static std::string threadsRefused(int got, int wanted);
     // The slots of the largest power-of-two table that fits into megabytes.
@@ -106,9 +107,9 @@ private:
     void beginGo(const Limits& limits);
     // The searcher's limits of the go, with the pool made ready for it.
     SearchLimits prepareSearch(const Limits& limits);
-    // Starts the deadline's watcher where the go needs one; the time the searcher keeps by itself
-    // when the watcher cannot start, -1 for none.
-    int64_t startWatcher(const Limits& limits);
+    // Starts the deadline's watcher where the go needs one; when it cannot start, the searcher's
+    // clock keeps the deadline by itself.
+    void startWatcher(const Limits& limits);
     // Starts the search's thread, or answers at once when it cannot start.
     void startSearch(SearchLimits search, const std::vector<int32_t>& legal);
     // Answers a go that searches nothing, at once or, under go infinite and go ponder, at stop.
@@ -152,10 +153,11 @@ private:
     Limits current;              // the limits of the running go, for the clock at ponderhit
     std::optional<std::string> heldAnswer;  // the bestmove of a go without a search, held for stop
 
-    // Steady milliseconds: after softDeadline no new iteration starts, at hardDeadline the
-    // search stops; NO_DEADLINE for none.
+    // The clock of the running go, which its searcher reads to decide whether another iteration
+    // fits; restarted at ponderhit. At hardDeadline (steady milliseconds) the watcher stops the
+    // search; NO_DEADLINE for none.
+    SearchClock clock;
     static constexpr int64_t NO_DEADLINE = INT64_MAX;
-    std::atomic<int64_t> softDeadline{NO_DEADLINE};
     std::atomic<int64_t> hardDeadline{NO_DEADLINE};
     std::atomic<int> mateLimit{0};  // moves of a mate that ends the search, 0 for none
     std::atomic<bool> bestIsMate{false};  // the best move so far mates

@@ -6,6 +6,7 @@
 #include "search/BenchPositions.h"
 #include "search/SearchLimits.h"
 #include "search/SearchPool.h"
+#include "styles/Styles.h"
 #include "uci/UciInterface.h"
 #include "utils/Output.h"
 #include "utils/Text.h"
@@ -36,6 +37,8 @@ const char* const HELP =
     "    Stop On Mate         ends a search that answers by itself as soon as a mate is\n"
     "                         found (default true); go infinite and go ponder look on\n"
     "    UCI_AnalyseMode      accepted; analysis searches as a game does (default false)\n"
+    "    Style                the searcher, one of: classic (default classic, the searcher\n"
+    "                         of orrendal, node for node); chosen between searches\n"
     "\n"
     "Commands: uci, isready, debug on|off, register, ucinewgame, setoption,\n"
     "    position startpos|fen FEN [moves M...], go [searchmoves M...] [ponder] [wtime T]\n"
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
         const std::optional<int32_t> threads = argc == 4 ? Text::parseInt(argv[3]) : 1;
         if (depth && *depth >= 1 && *depth <= SearchLimits::MAX_DEPTH && threads && *threads >= 1 &&
             *threads <= SearchPool::MAX_THREADS) {
-            UciInterface::bench(out, *depth, *threads);
+            UciInterface::bench(out, *depth, *threads, Styles::byDefault());
             return 0;
         }
     }
