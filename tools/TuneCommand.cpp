@@ -20,7 +20,7 @@ namespace orrendal::bench {
 namespace {
 
 constexpr const char* USAGE =
-    "tune DATA... [--epochs E] [--batch B] [--rate R] [--decay D] [--lambda L] [--seed S] [--threads T] "
+    "tune DATA... [--epochs E] [--batch B] [--rate R] [--decay D] [--lambda L] [--regularize R] [--seed S] [--threads T] "
     "[--output FILE]";
 
 std::optional<int64_t> integer(const std::string& text, int64_t least, int64_t most) {
@@ -85,6 +85,8 @@ int runTune(const std::vector<std::string>& args) {
             options.decay = *x;
         } else if (a == "--lambda" && hasValue && (x = real(args[i + 1], 0, 1))) {
             options.lambda = *x;
+        } else if (a == "--regularize" && hasValue && (x = real(args[i + 1], 0, 1))) {
+            options.regularize = *x;
         } else if (a.rfind("--", 0) != 0) {
             dataFiles.push_back(a);
             continue;
@@ -151,7 +153,8 @@ int runTune(const std::vector<std::string>& args) {
     // Every option that changes the weights, as the provenance repeats them.
     std::ostringstream remake;
     remake << " --epochs " << options.epochs << " --batch " << options.batch << " --rate " << options.rate
-           << " --decay " << options.decay << " --lambda " << options.lambda << " --seed " << options.seed;
+           << " --decay " << options.decay << " --lambda " << options.lambda << " --regularize " << options.regularize
+           << " --seed " << options.seed;
     std::string provenance = "tuned by orrendal-bench tune on " + sources + ", " + std::to_string(positions) +
                              " positions read, " + std::to_string(tuner.heldOutPositions()) + " held out, K " +
                              fixed(k, 4) +
