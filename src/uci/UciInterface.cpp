@@ -186,8 +186,8 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
     const bool hasValue = v < words.size();
     const std::string value = join(words, v + 1, words.size());
 
-    const UciOptions::Option* found = UciOptions::find(option);
-    if (found == nullptr) {
+    const std::optional<UciOptions::Option> found = UciOptions::find(option);
+    if (!found) {
         info("unknown option: " + quote(option));
         return;
     }
@@ -198,7 +198,7 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
         return;
     }
     if (found->busy != nullptr && controller.refuseWhileSearching(found->busy)) return;
-    found->apply(controller, read);
+    found->apply(controller, *found, read);
 }
 
 std::optional<int32_t> UciInterface::findMove(const std::string& text, Board& b) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ public:
         // What a change does, for -h (the range and the default are added to it).
         std::string help;
         // Makes the change, on a value of the option's type and range.
-        void (*apply)(UciController& controller, const Value& value);
+        void (*apply)(UciController& controller, const Option& option, const Value& value);
+        // A searcher's margin that the option sets (in a tuning build), none for the others.
+        int* margin = nullptr;
 
         // The option line of the answer to uci.
         std::string uciLine() const;
@@ -41,10 +44,11 @@ public:
         bool read(const std::string* text, Value& value) const;
     };
 
-    // Every option, in the order uci lists them.
-    static const std::vector<Option>& all();
+    // Every option, in the order uci lists them: the fixed ones, then the searchers' margins that
+    // a tuning build declares (read afresh at each call, as they are registered).
+    static std::vector<Option> all();
     // The option of a name in any case, or none.
-    static const Option* find(const std::string& name);
+    static std::optional<Option> find(const std::string& name);
     // The options' part of -h: one entry an option, with its range, default and what it does,
     // wrapped at width columns.
     static std::string help(std::size_t width = 90);
