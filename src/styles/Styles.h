@@ -14,7 +14,7 @@ class Styles {
 public:
     // Every style, the default first.
     static std::span<const SearchStyle> all();
-    // The default: the specified searcher.
+    // The default: the classic searcher, the one orrendal plays with.
     static const SearchStyle& byDefault() { return all().front(); }
     // The style of a name (as given, lower case), or none.
     static const SearchStyle* find(const std::string& name);
