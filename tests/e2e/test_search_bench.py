@@ -85,9 +85,14 @@ class SearchBench(unittest.TestCase):
         self.assertRegex(lines[0], rb"^Total time \(ms\): \d+$")
         self.assertEqual(lines[1], b"Nodes searched: %d" % nodes)
         self.assertRegex(lines[2], rb"^Nodes/second: \d+$")
+        # orrendal-uci's bench searches in its own default style, which its Style option tells.
+        status, handshake, _ = e2elib.run([], stdin=b"uci\nquit\n", binary=e2elib.ARGS.uci)
+        style = re.search(rb"^option name Style type combo default (\S+)", handshake, re.M).group(1)
         status, uci, err = e2elib.run(["bench", str(depth)], binary=e2elib.ARGS.uci, timeout=300)
         self.assertEqual((status, err), (0, b""))
-        self.assertEqual(uci.splitlines()[1], lines[1])
+        status, same, err = bench(["bench", "--depth", str(depth), "--style", style.decode()])
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(uci.splitlines()[1], same.splitlines()[1])
         for command in (["search"], ["epd", os.path.join(e2elib.DATA, "tactics.epd")], ["bench"]):
             status, out, err = bench(command + ["--style", "nosuch"])
             self.assertEqual((status, err), (2, b""), command)
