@@ -108,6 +108,8 @@ const std::array<EvalWeights::Pair, EvalTerms::WEIGHT_COUNT> EvalWeights::DEFAUL
     {0, 0}, {0, 0}, {0, -1}, {0, -2}, {0, -4}, {0, -6}, {0, -8}, {0, 0},
     // PASSED_ENEMY_KING
     {0, 0}, {0, 0}, {0, 2}, {0, 4}, {0, 8}, {0, 12}, {0, 16}, {0, 0},
+    // PASSED_UNSTOPPABLE
+    {0, 400},
     // KING_SHIELD
     {8, 0}, {2, 0}, {-4, 0}, {-14, 0},
     // KING_STORM
