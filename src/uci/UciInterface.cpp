@@ -15,6 +15,7 @@
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
 #include "search/SearchLimits.h"
+#include "search/SearchParams.h"
 #include "search/TimeBudget.h"
 #include "styles/Styles.h"
 #include "utils/InputLines.h"
@@ -207,6 +208,10 @@ void UciInterface::uci() {
         style += s.name;
     }
     out.println(style);
+    // The searchers' margins, in a tuning build only (SearchParams).
+    for (const SearchParams::Param& p : SearchParams::all())
+        out.println("option name " + std::string(p.name) + " type spin default " + std::to_string(p.defaultValue) +
+                    " min " + std::to_string(p.min) + " max " + std::to_string(p.max));
     out.println("uciok");
 }
 
@@ -295,6 +300,10 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
     } else if (key == "stop on mate") {
         // Taken by the next search: the running one keeps what it started with.
         if (const auto on = check()) stopOnMate = *on;
+    } else if (const SearchParams::Param* param = SearchParams::find(option)) {
+        const std::optional<int> n = spin(param->min, param->max);
+        if (!n || refuseWhileSearching("the search's margins cannot be changed while searching")) return;
+        *param->value = *n;
     } else {
         info("unknown option: " + quote(option));
     }
