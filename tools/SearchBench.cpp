@@ -12,13 +12,13 @@
 #include "core/Position.h"
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
+#include "search/BenchRun.h"
 #include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
 #include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
 #include "styles/Styles.h"
-#include "utils/Millis.h"
 #include "utils/Text.h"
 
 namespace orrendal::bench {
@@ -145,48 +145,29 @@ int runSearchBench(const std::vector<std::string>& args) {
     }
     std::vector<std::string> lines;
     if (fileName.empty()) {
-        lines.assign(BenchPositions::FENS.begin(), BenchPositions::FENS.end());
+        lines = BenchRun::benchPositions();
     } else if (!readLines(fileName, lines)) {
         return 1;
     }
 
-    ToolSearch run(*style);
-    auto& [table, collector, pool] = run;
-    run.startThreads(threads);
-    SearchLimits limits;
-    limits.depth = depth;
-    int64_t totalNodes = 0;
-    int64_t totalMillis = 0;
-    int index = 0;
-    for (const std::string& line : lines) {
-        ++index;
-        Board board;
-        try {
-            board.setPosition(Position::fromText(line));
-        } catch (const std::invalid_argument& e) {
-            std::printf("%3d error: %s\n", index, e.what());
-            continue;
+    BenchRun run(*style, threads);
+    if (run.getThreads() < threads) std::printf("threads: %d of %d started\n", run.getThreads(), threads);
+    const BenchRun::Totals totals = run.run(lines, depth, [](const BenchRun::Position& p) {
+        if (p.board == nullptr) {
+            std::printf("%3d error: %s\n", p.index, p.error.c_str());
+            return;
         }
-        table.clear();
-        collector.reset();
-        const int64_t start = Millis::now();
-        pool.search(board, limits);
-        const int64_t millis = Millis::now() - start;
-        const int64_t nodes = pool.getNodes();
-        totalNodes += nodes;
-        totalMillis += millis;
-        const SearchResults& r = collector.completed.getMovesTotal() > 0 ? collector.completed : collector.latest;
-        const std::string san = r.getMove() == NO_MOVE ? "none" : Moves::toSan(r.getMove(), board);
-        std::printf("%3d %-8s %7s depth %2d nodes %10lld time %s\n", index, san.c_str(),
-                    Scores::toString(r.getScore()).c_str(), r.getDepth(), static_cast<long long>(nodes),
-                    Text::time(millis, true).c_str());
+        const SearchResults& r = p.result;
+        const std::string san = r.getMove() == NO_MOVE ? "none" : Moves::toSan(r.getMove(), *p.board);
+        std::printf("%3d %-8s %7s depth %2d nodes %10lld time %s\n", p.index, san.c_str(),
+                    Scores::toString(r.getScore()).c_str(), r.getDepth(), static_cast<long long>(p.nodes),
+                    Text::time(p.millis, true).c_str());
         std::fflush(stdout);
-    }
-    const int64_t nps = totalMillis == 0 ? 0 : totalNodes * 1000 / totalMillis;
+    });
     // The nodes and the speed of all threads together.
-    std::printf("bench: %lld nodes, %s s, %lld nps", static_cast<long long>(totalNodes),
-                Text::time(totalMillis, true).c_str(), static_cast<long long>(nps));
-    if (pool.getThreads() > 1) std::printf(", %d threads", pool.getThreads());
+    std::printf("bench: %lld nodes, %s s, %lld nps", static_cast<long long>(totals.nodes),
+                Text::time(totals.millis, true).c_str(), static_cast<long long>(totals.nodesPerSecond()));
+    if (run.getThreads() > 1) std::printf(", %d threads", run.getThreads());
     std::printf("\n");
     return 0;
 }
