@@ -156,12 +156,13 @@ void Seeker::report(int depth, int movesDone, int move, int score) {
     const SearchResults results(depth, clock() - searchStartMillis, searchNodes(), movesDone,
                                 rootMoves, move, score, pv.getLine(), pv.getLength(), selDepth);
     observer.update(results);
-    stopAtMate(score);
+    stopAtMate(depth, score);
 }
 
-// After the report: the observer sees the mate first.
-void Seeker::stopAtMate(int score) {
-    if (mateLimit > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mateLimit) stop();
+// After the report: the observer sees the mate first. Only a mate the iteration has searched
+// through ends the search.
+void Seeker::stopAtMate(int depth, int score) {
+    if (mateLimit > 0 && Scores::isMateWithin(score, depth) && Scores::getMateCount(score) <= mateLimit) stop();
 }
 
 void Seeker::reportLines(int depth, int count) {
@@ -173,7 +174,7 @@ void Seeker::reportLines(int depth, int count) {
         observer.update(SearchResults(depth, time, n, rootMoves, rootMoves, line.move, line.score, line.pv,
                                       line.length, selDepth, k + 1));
     }
-    stopAtMate(lines[0].score);
+    stopAtMate(depth, lines[0].score);
 }
 
 void Seeker::search(const Board& given, const SearchLimits& limits) {
@@ -244,7 +245,9 @@ void Seeker::deepen() {
                                   : searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, followShown());
                 again = abandoned && !isStopped();
             }
-            if (getStopOnMate() && v > Scores::MATE_BOUND) break;
+            // A mate ends the search once an iteration is as deep as the mate is long: one met
+            // sooner, in the table, is left for the next iterations to search through.
+            if (getStopOnMate() && Scores::isMateWithin(v, depth)) break;
             if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
             if (isStopped()) break;
         }
@@ -362,7 +365,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
             bestMove = m;
             bestIndex = i;
         }
-        if (getStopOnMate() && best > Scores::MATE_BOUND) {
+        if (getStopOnMate() && Scores::isMateWithin(best, depth)) {
             i = n;
             break;
         }

@@ -103,7 +103,7 @@ private:
     int ab(int depth, int alpha, int beta, bool allowNull);
     int qs(int alpha, int beta);
     void report(int depth, int movesDone, int move, int score);
-    void stopAtMate(int score);
+    void stopAtMate(int depth, int score);
     int drawScore() const;
     int keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const;
     int nodesBeforeCheck() const;

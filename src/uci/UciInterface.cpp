@@ -667,13 +667,14 @@ void UciInterface::update(const SearchResults& results) {
     if (results.getMove() != NO_MOVE && first) {
         best = results;
         haveBest = true;
-        bestIsMate = score > Scores::MATE_BOUND;
+        bestIsMate = Scores::isMateWithin(score, results.getDepth());
     }
     const bool completed = results.isPlyCompleted();
     const int64_t now = Millis::now();
     if (completed && now >= softDeadline) pool.stop();
     const int mate = mateLimit;
-    const bool mateReached = first && mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate;
+    const bool mateReached =
+        first && mate > 0 && Scores::isMateWithin(score, results.getDepth()) && Scores::getMateCount(score) <= mate;
     // Without Stop On Mate the searcher goes on past the mate, so the report that finds it is an
     // interrupted iteration's only once this stop has come: it is shown first.
     const bool stopAfterReport = mateReached && !pool.getStopOnMate();

@@ -158,7 +158,7 @@ private:
     std::atomic<int64_t> softDeadline{NO_DEADLINE};
     std::atomic<int64_t> hardDeadline{NO_DEADLINE};
     std::atomic<int> mateLimit{0};  // moves of a mate that ends the search, 0 for none
-    std::atomic<bool> bestIsMate{false};  // the best move so far mates
+    std::atomic<bool> bestIsMate{false};  // the best move so far mates, as deep as it was searched
 
     // Set by go before the worker starts, read by the worker: when the search began, for the root
     // move it shows.

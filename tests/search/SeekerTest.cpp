@@ -87,6 +87,42 @@ TEST(SeekerTest, StopOnMateEndsTheIterationAndTheSearch) {
     EXPECT_EQ(f.recorder.finishedCalls, 1);
 }
 
+// From a game: Black has just queened, and the search of the move before left mates in the
+// table. Met through the table at depth 1, "mate in 3" ended the search there, and the move was
+// that one-ply search's, which let the mate slip again move after move. A mate ends the search
+// only once an iteration is as deep as the mate is long, and its line is the mate.
+TEST(SeekerTest, AMateFromTheTableEndsTheSearchOnlyOnceAnIterationIsAsDeep) {
+    for (const int slots : {1 << 16, 1 << 19, 1 << 20}) {
+        Table table(slots);
+        test::ReportRecorder recorder;
+        Seeker seeker(recorder, table);
+        seeker.search(boardOf("8/8/8/1pb1p3/8/8/K3p3/5k2 b - - 1 58"), depthOnly(8));
+        recorder.reports.clear();
+        Board board = boardOf("8/8/8/1pb1p3/8/8/1K6/4qk2 b - - 1 59");
+        seeker.search(board, depthOnly(30));
+        const SearchResults& r = recorder.reports.back();
+        ASSERT_TRUE(r.isPlyCompleted()) << slots;
+        ASSERT_GT(r.getScore(), Scores::MATE_BOUND) << slots;
+        const int plies = 2 * Scores::getMateCount(r.getScore()) - 1;
+        EXPECT_GE(r.getDepth(), plies) << slots;
+        EXPECT_LE(r.getDepth(), plies + 2) << slots;
+        // No iteration before the last one ended on a mate as short as its depth.
+        for (const SearchResults& early : recorder.reports) {
+            if (early.getDepth() < r.getDepth() && early.isPlyCompleted()) {
+                EXPECT_FALSE(Scores::isMateWithin(early.getScore(), early.getDepth())) << slots;
+            }
+        }
+        ASSERT_EQ(r.getPvLength(), plies) << slots;
+        Board line = board;
+        for (int i = 0; i < plies; ++i) {
+            ASSERT_TRUE(line.doMove(r.getPvMove(i))) << slots;
+        }
+        int32_t moves[Moves::MAX_MOVES];
+        EXPECT_TRUE(line.isChecked()) << slots;
+        EXPECT_EQ(line.generateCheckEvasions(moves, 0), 0) << slots;
+    }
+}
+
 TEST(SeekerTest, MateInThreeIsFoundAndWrittenM3) {
     Fixture f;
     f.seeker.setStopOnMate(false);
