@@ -21,7 +21,7 @@
 #include "core/Position.h"
 #include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
-#include "search/Seeker.h"
+#include "search/classic/Seeker.h"
 #include "search/Table.h"
 
 #endif

@@ -12,12 +12,13 @@
 #include "core/Position.h"
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
+#include "search/BenchRun.h"
 #include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
 #include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
-#include "utils/Millis.h"
+#include "styles/Styles.h"
 #include "utils/Text.h"
 
 namespace orrendal::bench {
@@ -73,9 +74,9 @@ bool parseInt(const std::string& text, int64_t& value) {
 struct ToolSearch {
     Table table{BenchPositions::TABLE_SLOTS};
     Collector collector;
-    SearchPool pool{collector, table};
+    SearchPool pool;
 
-    ToolSearch() { pool.setStopOnMate(true); }
+    explicit ToolSearch(const SearchStyle& style) : pool(collector, table, style) { pool.setStopOnMate(true); }
 
     // Says so when the system gives fewer threads than asked for; the run goes on with those it has.
     void startThreads(int threads) {
@@ -91,6 +92,16 @@ bool readThreads(const std::vector<std::string>& args, std::size_t& i, int& thre
         value > SearchPool::MAX_THREADS)
         return false;
     threads = static_cast<int>(value);
+    ++i;
+    return true;
+}
+
+// --style NAME: one of the styles there are.
+bool readStyle(const std::vector<std::string>& args, std::size_t& i, const SearchStyle*& style) {
+    if (args[i] != "--style" || i + 1 >= args.size()) return false;
+    const SearchStyle* found = Styles::find(args[i + 1]);
+    if (found == nullptr) return false;
+    style = found;
     ++i;
     return true;
 }
@@ -114,6 +125,7 @@ bool sameMove(const std::string& text, int move, Board& board) {
 int runSearchBench(const std::vector<std::string>& args) {
     int depth = BenchPositions::DEPTH;
     int threads = 1;
+    const SearchStyle* style = &Styles::byDefault();
     std::string fileName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         int64_t value = 0;
@@ -122,57 +134,40 @@ int runSearchBench(const std::vector<std::string>& args) {
             depth = static_cast<int>(value);
             ++i;
         } else if (readThreads(args, i, threads)) {
+        } else if (readStyle(args, i, style)) {
         } else if (fileName.empty() && args[i].rfind("--", 0) != 0) {
             fileName = args[i];
         } else {
-            std::printf("usage: orrendal-bench search [--depth D] [--threads N] [FILE]\n");
+            std::printf("usage: orrendal-bench search [--depth D] [--threads N] [--style %s] [FILE]\n",
+                        Styles::names("|").c_str());
             return 2;
         }
     }
     std::vector<std::string> lines;
     if (fileName.empty()) {
-        lines.assign(BenchPositions::FENS.begin(), BenchPositions::FENS.end());
+        lines = BenchRun::benchPositions();
     } else if (!readLines(fileName, lines)) {
         return 1;
     }
 
-    ToolSearch run;
-    auto& [table, collector, pool] = run;
-    run.startThreads(threads);
-    SearchLimits limits;
-    limits.depth = depth;
-    int64_t totalNodes = 0;
-    int64_t totalMillis = 0;
-    int index = 0;
-    for (const std::string& line : lines) {
-        ++index;
-        Board board;
-        try {
-            board.setPosition(Position::fromText(line));
-        } catch (const std::invalid_argument& e) {
-            std::printf("%3d error: %s\n", index, e.what());
-            continue;
+    BenchRun run(*style, threads);
+    if (run.getThreads() < threads) std::printf("threads: %d of %d started\n", run.getThreads(), threads);
+    const BenchRun::Totals totals = run.run(lines, depth, [](const BenchRun::Position& p) {
+        if (p.board == nullptr) {
+            std::printf("%3d error: %s\n", p.index, p.error.c_str());
+            return;
         }
-        table.clear();
-        collector.reset();
-        const int64_t start = Millis::now();
-        pool.search(board, limits);
-        const int64_t millis = Millis::now() - start;
-        const int64_t nodes = pool.getNodes();
-        totalNodes += nodes;
-        totalMillis += millis;
-        const SearchResults& r = collector.completed.getMovesTotal() > 0 ? collector.completed : collector.latest;
-        const std::string san = r.getMove() == NO_MOVE ? "none" : Moves::toSan(r.getMove(), board);
-        std::printf("%3d %-8s %7s depth %2d nodes %10lld time %s\n", index, san.c_str(),
-                    Scores::toString(r.getScore()).c_str(), r.getDepth(), static_cast<long long>(nodes),
-                    Text::time(millis, true).c_str());
+        const SearchResults& r = p.result;
+        const std::string san = r.getMove() == NO_MOVE ? "none" : Moves::toSan(r.getMove(), *p.board);
+        std::printf("%3d %-8s %7s depth %2d nodes %10lld time %s\n", p.index, san.c_str(),
+                    Scores::toString(r.getScore()).c_str(), r.getDepth(), static_cast<long long>(p.nodes),
+                    Text::time(p.millis, true).c_str());
         std::fflush(stdout);
-    }
-    const int64_t nps = totalMillis == 0 ? 0 : totalNodes * 1000 / totalMillis;
+    });
     // The nodes and the speed of all threads together.
-    std::printf("bench: %lld nodes, %s s, %lld nps", static_cast<long long>(totalNodes),
-                Text::time(totalMillis, true).c_str(), static_cast<long long>(nps));
-    if (pool.getThreads() > 1) std::printf(", %d threads", pool.getThreads());
+    std::printf("bench: %lld nodes, %s s, %lld nps", static_cast<long long>(totals.nodes),
+                Text::time(totals.millis, true).c_str(), static_cast<long long>(totals.nodesPerSecond()));
+    if (run.getThreads() > 1) std::printf(", %d threads", run.getThreads());
     std::printf("\n");
     return 0;
 }
@@ -181,6 +176,7 @@ int runEpd(const std::vector<std::string>& args) {
     int64_t time = -1;
     int depth = 0;
     int threads = 1;
+    const SearchStyle* style = &Styles::byDefault();
     std::string fileName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         int64_t value = 0;
@@ -192,6 +188,7 @@ int runEpd(const std::vector<std::string>& args) {
             depth = static_cast<int>(value);
             ++i;
         } else if (readThreads(args, i, threads)) {
+        } else if (readStyle(args, i, style)) {
         } else if (fileName.empty() && args[i].rfind("--", 0) != 0) {
             fileName = args[i];
         } else {
@@ -200,14 +197,15 @@ int runEpd(const std::vector<std::string>& args) {
         }
     }
     if (fileName.empty()) {
-        std::printf("usage: orrendal-bench epd FILE [--time MS] [--depth D] [--threads N]\n");
+        std::printf("usage: orrendal-bench epd FILE [--time MS] [--depth D] [--threads N] [--style %s]\n",
+                    Styles::names("|").c_str());
         return 2;
     }
     if (time < 0 && depth == 0) time = 1000;
     std::vector<std::string> lines;
     if (!readLines(fileName, lines)) return 1;
 
-    ToolSearch run;
+    ToolSearch run(*style);
     auto& [table, collector, pool] = run;
     run.startThreads(threads);
     SearchLimits limits;
@@ -252,11 +250,11 @@ int runEpd(const std::vector<std::string>& args) {
 }
 
 const Registration searchCommand("search",
-                                 "search [--depth D] [--threads N] [FILE]   fixed-depth searches; last line is the "
+                                 "search [--depth D] [--threads N] [--style S] [FILE]   fixed-depth searches; last line is the "
                                  "node signature",
                                  runSearchBench);
 const Registration epdCommand("epd",
-                              "epd FILE [--time MS] [--depth D] [--threads N]   solves the bm/am positions of an EPD "
+                              "epd FILE [--time MS] [--depth D] [--threads N] [--style S]   solves the bm/am positions of an EPD "
                               "suite",
                               runEpd);
 

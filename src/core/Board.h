@@ -1,6 +1,7 @@
 // The one mutable chess position: redundant bitboards, square array and counters, and a record chain.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -64,6 +65,15 @@ public:
     }
     bool drawnBy3xRepetition() const { return countRepetitions(3) >= 3; }
     bool drawnBy50MovesRule() const { return state->idle > 100; }
+    // Neither side can ever mate: bare kings, a lone minor piece, or bishops all on one colour.
+    bool hasInsufficientMaterial() const {
+        if (whitePawns | blackPawns | whiteRooks | blackRooks | whiteQueens | blackQueens) return false;
+        constexpr uint64_t LIGHT_SQUARES = 0x55AA55AA55AA55AAULL;
+        const uint64_t knights = whiteKnights | blackKnights;
+        const uint64_t bishops = whiteBishops | blackBishops;
+        if (std::popcount(knights) + std::popcount(bishops) <= 1) return true;
+        return knights == 0 && ((bishops & LIGHT_SQUARES) == 0 || (bishops & ~LIGHT_SQUARES) == 0);
+    }
 
     // Sliding attacks on the current occupancy, one table read per line.
     uint64_t rankAttacks(int sq) const {

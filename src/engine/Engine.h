@@ -26,7 +26,7 @@
 #include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
-#include "search/Seeker.h"
+#include "search/classic/Seeker.h"
 #include "search/Table.h"
 #include "utils/Version.h"
 

@@ -29,6 +29,9 @@ constexpr int relativeRank(int sq) {
 
 int distance(int a, int b) { return Squares::DISTANCE[(a << 6) | b]; }
 
+// Inlined into each form of the evaluation below, so that each counts with its own instructions.
+[[gnu::always_inline]] inline int count(uint64_t bb) { return __builtin_popcountll(bb); }
+
 // One evaluation's working state: the score so far (white's view, packed) and the attack maps.
 template <bool Trace>
 struct Context {
@@ -55,14 +58,14 @@ struct Context {
 
     // A term counts `count` times for side S.
     template <int S>
-    void add(int index, int count = 1) {
+    [[gnu::always_inline]] void add(int index, int count = 1) {
         const int c = S == WHITE ? count : -count;
         score += EvalWeights::packed(index) * c;
         if constexpr (Trace) trace->coefficient[index] = int16_t(trace->coefficient[index] + c);
     }
 
     template <int S>
-    void pawnStructure(PawnEntry& e) {
+    [[gnu::always_inline]] void pawnStructure(PawnEntry& e) {
         constexpr int E = S ^ 1;
         const uint64_t own = Own<S>::pawns(b), enemy = Own<E>::pawns(b);
         const uint64_t enemyAttacks = EvalMasks::pawnAttacks(E, enemy);
@@ -99,7 +102,7 @@ struct Context {
 
     // Attack maps of pawns and kings, the squares that count for mobility, the outposts.
     template <int S>
-    void prepare() {
+    [[gnu::always_inline]] void prepare() {
         constexpr int E = S ^ 1;
         const uint64_t kingAttacks = Bitboards::KING_MOVES[kingSq[S]];
         attacked[S][Pieces::PAWN] = pawns->attacks[S];
@@ -111,7 +114,7 @@ struct Context {
     }
 
     template <int S, int Kind>
-    void pieces() {
+    [[gnu::always_inline]] void pieces() {
         constexpr int E = S ^ 1;
         constexpr int VALUE = Kind == Pieces::KNIGHT   ? T::KNIGHT_VALUE
                               : Kind == Pieces::BISHOP ? T::BISHOP_VALUE
@@ -127,7 +130,10 @@ struct Context {
                                                           : T::QUEEN_MOBILITY;
         const uint64_t ownPawns = Own<S>::pawns(b), enemyPawns = Own<E>::pawns(b);
         const uint64_t enemyZone = EvalMasks::KING_ZONE[E][kingSq[E]];
-        uint64_t bb = b.bitboardOf(Pieces::color(S, Kind));
+        uint64_t bb = Kind == Pieces::KNIGHT   ? Own<S>::knights(b)
+                      : Kind == Pieces::BISHOP ? Own<S>::bishops(b)
+                      : Kind == Pieces::ROOK   ? Own<S>::rooks(b)
+                                               : Own<S>::queens(b);
         if (Kind == Pieces::BISHOP && (bb & EvalMasks::LIGHT_SQUARES) && (bb & ~EvalMasks::LIGHT_SQUARES))
             add<S>(T::at(T::BISHOP_PAIR));
         while (bb) {
@@ -141,11 +147,11 @@ struct Context {
             attacked2[S] |= attacked[S][0] & attacks;
             attacked[S][0] |= attacks;
             attacked[S][Kind] |= attacks;
-            add<S>(T::at(T::Term(MOBILITY), std::popcount(attacks & mobilityArea[S])));
+            add<S>(T::at(T::Term(MOBILITY), count(attacks & mobilityArea[S])));
             if (attacks & enemyZone) {
                 ++attackers[S];
                 ++attackerKinds[S][ATTACKER[Kind]];
-                zoneAttacks[S] += std::popcount(attacks & enemyZone);
+                zoneAttacks[S] += count(attacks & enemyZone);
             }
             if constexpr (Kind == Pieces::KNIGHT || Kind == Pieces::BISHOP) {
                 if (outposts[S] & Bitboards::BIT[sq])
@@ -154,7 +160,7 @@ struct Context {
             if constexpr (Kind == Pieces::BISHOP) {
                 const uint64_t colour = (EvalMasks::LIGHT_SQUARES & Bitboards::BIT[sq]) ? EvalMasks::LIGHT_SQUARES
                                                                                          : ~EvalMasks::LIGHT_SQUARES;
-                add<S>(T::at(T::BISHOP_PAWNS_SAME_COLOUR), std::popcount(ownPawns & colour));
+                add<S>(T::at(T::BISHOP_PAWNS_SAME_COLOUR), count(ownPawns & colour));
             }
             if constexpr (Kind == Pieces::ROOK) {
                 const uint64_t file = EvalMasks::file(sq & 7);
@@ -168,7 +174,7 @@ struct Context {
 
     // The cover of S's king: pawns in front of it, enemy pawns coming, open files beside it.
     template <int S>
-    void kingCover() {
+    [[gnu::always_inline]] void kingCover() {
         constexpr int E = S ^ 1;
         const int ksq = kingSq[S];
         add<S>(T::at(T::KING_SQUARES, relativeSquare<S>(ksq)));
@@ -201,7 +207,7 @@ struct Context {
 
     // S's king's danger from E's men: units summed, then a penalty that grows with their square.
     template <int S>
-    void kingDanger() {
+    [[gnu::always_inline]] void kingDanger() {
         constexpr int E = S ^ 1;
         if (attackers[E] < 2 && attackerKinds[E][3] == 0) return;
         const int ksq = kingSq[S];
@@ -219,7 +225,7 @@ struct Context {
             ((diagonals | lines) & attacked[E][Pieces::QUEEN] & safe) != 0,
         };
         int32_t units = 0;
-        auto count = [&](int index, int n) {
+        auto tally = [&](int index, int n) {
             if (n == 0) return;
             units += EvalWeights::packed(index) * n;
             if constexpr (Trace) {
@@ -227,12 +233,12 @@ struct Context {
                 d = int16_t(d + n);
             }
         };
-        for (int k = 0; k < 4; ++k) count(T::at(T::DANGER_ATTACKER, k), attackerKinds[E][k]);
-        count(T::at(T::DANGER_ZONE_ATTACKS), zoneAttacks[E]);
-        count(T::at(T::DANGER_WEAK_SQUARES), std::popcount(weak));
-        for (int k = 0; k < 4; ++k) count(T::at(T::DANGER_SAFE_CHECK, k), checks[k]);
-        count(T::at(T::DANGER_NO_QUEEN), Own<E>::queens(b) == 0);
-        count(T::at(T::DANGER_BASE), 1);
+        for (int k = 0; k < 4; ++k) tally(T::at(T::DANGER_ATTACKER, k), attackerKinds[E][k]);
+        tally(T::at(T::DANGER_ZONE_ATTACKS), zoneAttacks[E]);
+        tally(T::at(T::DANGER_WEAK_SQUARES), count(weak));
+        for (int k = 0; k < 4; ++k) tally(T::at(T::DANGER_SAFE_CHECK, k), checks[k]);
+        tally(T::at(T::DANGER_NO_QUEEN), Own<E>::queens(b) == 0);
+        tally(T::at(T::DANGER_BASE), 1);
         const int32_t penalty = TaperedScore::make(Evaluator::dangerPenaltyMg(TaperedScore::mg(units)),
                                                    Evaluator::dangerPenaltyEg(TaperedScore::eg(units)));
         score += S == WHITE ? -penalty : penalty;
@@ -241,7 +247,7 @@ struct Context {
     // Enemy men that S attacks where it hurts: by a pawn, a minor or rook on a weaker or lone
     // man, by the king, and men nobody defends.
     template <int S>
-    void threats() {
+    [[gnu::always_inline]] void threats() {
         constexpr int E = S ^ 1;
         const uint64_t enemies = Own<E>::men(b) & ~Bitboards::BIT[kingSq[E]];
         const uint64_t heavy = Own<E>::rooks(b) | Own<E>::queens(b);
@@ -253,13 +259,13 @@ struct Context {
         for (uint64_t bb = attacked[S][Pieces::ROOK] & enemies & (Own<E>::queens(b) | ~attacked[E][0]); bb;)
             add<S>(T::at(T::THREAT_BY_ROOK, VICTIM[b.piece[popFirst(bb)] & 7]));
         const uint64_t loose = enemies & ~attacked[E][0];
-        if (const int n = std::popcount(attacked[S][Pieces::KING] & loose)) add<S>(T::at(T::THREAT_BY_KING), n);
-        if (const int n = std::popcount(attacked[S][0] & loose)) add<S>(T::at(T::HANGING), n);
+        if (const int n = count(attacked[S][Pieces::KING] & loose)) add<S>(T::at(T::THREAT_BY_KING), n);
+        if (const int n = count(attacked[S][0] & loose)) add<S>(T::at(T::HANGING), n);
     }
 
     // S's passed pawns against what stands in front of them and the kings' distances.
     template <int S>
-    void passedPawns() {
+    [[gnu::always_inline]] void passedPawns() {
         constexpr int E = S ^ 1;
         for (uint64_t bb = pawns->passed[S]; bb;) {
             const int sq = popFirst(bb);
@@ -277,7 +283,7 @@ struct Context {
     // A bare enemy king against enough to mate: towards the edge, the kings together, and for
     // bishop and knight towards a corner of the bishop's colour.
     template <int S>
-    void mopUp() {
+    [[gnu::always_inline]] void mopUp() {
         constexpr int E = S ^ 1;
         const int ek = kingSq[E];
         if (Own<E>::men(b) != Bitboards::BIT[ek]) return;
@@ -287,7 +293,7 @@ struct Context {
         if (!mating) return;
         add<S>(T::at(T::MOPUP_EDGE), EvalMasks::CENTRE_DISTANCE[ek]);
         add<S>(T::at(T::MOPUP_KINGS_CLOSE), 14 - EvalMasks::manhattan(kingSq[S], ek));
-        const bool bishopAndKnight = std::popcount(bishops) == 1 && std::popcount(knights) == 1 &&
+        const bool bishopAndKnight = count(bishops) == 1 && count(knights) == 1 &&
                                      !Own<S>::queens(b) && !Own<S>::rooks(b) && !Own<S>::pawns(b);
         if (bishopAndKnight) {
             const bool light = bishops & EvalMasks::LIGHT_SQUARES;
@@ -300,47 +306,47 @@ struct Context {
 
 // The men of a side in pawn units, for the endgame scaling only (not weights: it decides which
 // endings are drawish, not what men are worth).
-int pieceUnits(const Board& b, int side) {
+[[gnu::always_inline]] inline int pieceUnits(const Board& b, int side) {
     if (side == WHITE)
-        return 3 * std::popcount(b.whiteKnights | b.whiteBishops) + 5 * std::popcount(b.whiteRooks) +
-               9 * std::popcount(b.whiteQueens);
-    return 3 * std::popcount(b.blackKnights | b.blackBishops) + 5 * std::popcount(b.blackRooks) +
-           9 * std::popcount(b.blackQueens);
+        return 3 * count(b.whiteKnights | b.whiteBishops) + 5 * count(b.whiteRooks) +
+               9 * count(b.whiteQueens);
+    return 3 * count(b.blackKnights | b.blackBishops) + 5 * count(b.blackRooks) +
+           9 * count(b.blackQueens);
 }
 
 // The drawish endings' factor (in 64ths), judged for the side the endgame half favours.
-int endgameScale(const Board& b, int eg) {
+[[gnu::always_inline]] inline int endgameScale(const Board& b, int eg) {
     const int strong = eg >= 0 ? WHITE : BLACK;
     const uint64_t strongPawns = strong == WHITE ? b.whitePawns : b.blackPawns;
     const uint64_t weakPawns = strong == WHITE ? b.blackPawns : b.whitePawns;
+    const bool oneBishopEach = b.whiteBishops && !(b.whiteBishops & (b.whiteBishops - 1)) && b.blackBishops &&
+                               !(b.blackBishops & (b.blackBishops - 1));
+    if (strongPawns && !oneBishopEach) return Evaluator::NORMAL_SCALE;
     const int strongUnits = pieceUnits(b, strong), weakUnits = pieceUnits(b, strong ^ 1);
     if (!strongPawns) {
         // A lone minor, or nothing, cannot mate.
         if (strongUnits <= 3) return 0;
         // Two knights cannot force mate; against pawns they sometimes can.
         const uint64_t strongKnights = strong == WHITE ? b.whiteKnights : b.blackKnights;
-        if (strongUnits == 6 && std::popcount(strongKnights) == 2) return weakPawns ? 16 : 0;
+        if (strongUnits == 6 && count(strongKnights) == 2) return weakPawns ? 16 : 0;
         // Up by at most a minor without pawns: a rook against a minor, and the like.
         if (strongUnits - weakUnits <= 3) return 16;
     }
     // Bishops of opposite colours, alone with pawns or with other pieces.
-    if (std::popcount(b.whiteBishops) == 1 && std::popcount(b.blackBishops) == 1 &&
-        !(b.whiteBishops & EvalMasks::LIGHT_SQUARES) != !(b.blackBishops & EvalMasks::LIGHT_SQUARES)) {
+    if (oneBishopEach && !(b.whiteBishops & EvalMasks::LIGHT_SQUARES) != !(b.blackBishops & EvalMasks::LIGHT_SQUARES)) {
         if (pieceUnits(b, WHITE) == 3 && pieceUnits(b, BLACK) == 3) return 24;
         return 48;
     }
     return Evaluator::NORMAL_SCALE;
 }
 
-}  // namespace
-
-int Evaluator::phase(const Board& b) {
-    const int p = std::popcount(b.whiteKnights | b.whiteBishops | b.blackKnights | b.blackBishops) +
-                  2 * std::popcount(b.whiteRooks | b.blackRooks) + 4 * std::popcount(b.whiteQueens | b.blackQueens);
-    return p < MAX_PHASE ? p : MAX_PHASE;
+[[gnu::always_inline]] inline int phaseOf(const Board& b) {
+    const int p = count(b.whiteKnights | b.whiteBishops | b.blackKnights | b.blackBishops) +
+                  2 * count(b.whiteRooks | b.blackRooks) + 4 * count(b.whiteQueens | b.blackQueens);
+    return p < Evaluator::MAX_PHASE ? p : Evaluator::MAX_PHASE;
 }
 
-uint64_t Evaluator::pawnKey(const Board& b) {
+[[gnu::always_inline]] inline uint64_t pawnKeyOf(const Board& b) {
     uint64_t key = 0;
     for (uint64_t bb = b.whitePawns; bb;) key ^= ZobristKeys::WHITE_PAWN[popFirst(bb)];
     for (uint64_t bb = b.blackPawns; bb;) key ^= ZobristKeys::BLACK_PAWN[popFirst(bb)];
@@ -348,7 +354,7 @@ uint64_t Evaluator::pawnKey(const Board& b) {
 }
 
 template <bool Trace>
-int Evaluator::run(const Board& b, EvalTrace* trace) {
+[[gnu::always_inline]] inline int evaluateWith(PawnCache& pawns, const Board& b, EvalTrace* trace) {
     if constexpr (Trace) std::memset(trace, 0, sizeof(EvalTrace));
     Context<Trace> c(b, trace);
 
@@ -359,7 +365,7 @@ int Evaluator::run(const Board& b, EvalTrace* trace) {
         c.template pawnStructure<BLACK>(fresh);
         c.pawns = &fresh;
     } else {
-        const uint64_t key = pawnKey(b);
+        const uint64_t key = pawnKeyOf(b);
         PawnEntry& e = pawns.at(key);
         if (!e.used || e.key != key) {
             c.template pawnStructure<WHITE>(e);
@@ -399,12 +405,12 @@ int Evaluator::run(const Board& b, EvalTrace* trace) {
         c.template add<BLACK>(T::at(T::TEMPO));
 
     const int mg = TaperedScore::mg(c.score), eg = TaperedScore::eg(c.score);
-    const int ph = phase(b);
+    const int ph = phaseOf(b);
     const int scale = endgameScale(b, eg);
-    int v = taper(mg, eg, ph, scale);
+    int v = Evaluator::taper(mg, eg, ph, scale);
     if (side == BLACK) v = -v;
-    if (v > SCORE_LIMIT - 1) v = SCORE_LIMIT - 1;
-    if (v < 1 - SCORE_LIMIT) v = 1 - SCORE_LIMIT;
+    if (v > Evaluator::SCORE_LIMIT - 1) v = Evaluator::SCORE_LIMIT - 1;
+    if (v < 1 - Evaluator::SCORE_LIMIT) v = 1 - Evaluator::SCORE_LIMIT;
     if constexpr (Trace) {
         trace->phase = ph;
         trace->scale = scale;
@@ -414,7 +420,38 @@ int Evaluator::run(const Board& b, EvalTrace* trace) {
     return v;
 }
 
-template int Evaluator::run<false>(const Board&, EvalTrace*);
-template int Evaluator::run<true>(const Board&, EvalTrace*);
+// Most amd64 processors count bits in one instruction, the others in a dozen; a build for all of
+// them (without -mpopcnt) also carries a form that counts with the instruction, and takes it
+// where the processor has one.
+#if defined(__x86_64__) && !defined(__POPCNT__)
+#define ORRENDAL_EVAL_POPCOUNT_AT_RUN_TIME 1
+[[gnu::target("popcnt")]] int evaluateHardwarePopcount(PawnCache& pawns, const Board& b) {
+    return evaluateWith<false>(pawns, b, nullptr);
+}
+
+const bool HAS_POPCOUNT = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+
+}  // namespace
+
+int Evaluator::phase(const Board& b) { return phaseOf(b); }
+
+uint64_t Evaluator::pawnKey(const Board& b) { return pawnKeyOf(b); }
+
+template <>
+int Evaluator::run<false>(const Board& b, EvalTrace*) {
+#ifdef ORRENDAL_EVAL_POPCOUNT_AT_RUN_TIME
+    if (HAS_POPCOUNT) return evaluateHardwarePopcount(pawns, b);
+#endif
+    return evaluateWith<false>(pawns, b, nullptr);
+}
+
+template <>
+int Evaluator::run<true>(const Board& b, EvalTrace* trace) {
+    return evaluateWith<true>(pawns, b, trace);
+}
 
 }  // namespace orrendal

@@ -26,10 +26,10 @@ public:
     Evaluator& operator=(Evaluator&&) = default;
 
     // Centipawns from the side to move's point of view, the tempo included, within +-SCORE_LIMIT.
-    int evaluate(const Board& board) { return run<false>(board, nullptr); }
+    int evaluate(const Board& board);
     // The same score, recording the linear coefficients and the nonlinear parts (EvalTrace). The
     // trace is filled from scratch; the pawn cache is neither read nor written.
-    int trace(const Board& board, EvalTrace& trace) { return run<true>(board, &trace); }
+    int trace(const Board& board, EvalTrace& trace);
     template <bool Trace>
     int run(const Board& board, EvalTrace* trace);
 
@@ -65,5 +65,14 @@ private:
 
     PawnCache pawns;
 };
+
+// Both forms live in Evaluator.cpp.
+template <>
+int Evaluator::run<false>(const Board& board, EvalTrace* trace);
+template <>
+int Evaluator::run<true>(const Board& board, EvalTrace* trace);
+
+inline int Evaluator::evaluate(const Board& board) { return run<false>(board, nullptr); }
+inline int Evaluator::trace(const Board& board, EvalTrace& trace) { return run<true>(board, &trace); }
 
 }  // namespace orrendal

@@ -7,6 +7,8 @@
 
 namespace orrendal {
 
+class SearchClock;
+
 struct SearchLimits {
     // The deepest iteration in plies: the search never goes past it (nor past the deepest node the
     // searcher knows), so 0, a negative depth or one beyond that deepest node means no limit.
@@ -23,6 +25,10 @@ struct SearchLimits {
     // iteration begins; at the maximum the search stops within the iteration. Negative for none.
     int64_t targetTime = -1;
     int64_t maxTime = -1;
+    // A clock that the caller keeps and may restart while the search runs (at ponderhit), in
+    // place of targetTime and maxTime; it must outlive the search. None: the search starts a clock
+    // of its own from targetTime and maxTime as it begins.
+    SearchClock* clock = nullptr;
     // Nodes after which the search stops, counted over all its threads; 0 or negative for none.
     int64_t nodes = 0;
     // The root moves the search may choose from, empty for all of them. Words that are no legal

@@ -24,16 +24,15 @@ Silent silent;
 }  // namespace
 
 struct SearchPool::Helper {
-    Helper(Table& table, SearchPool& pool, int index, uint64_t seen)
-        : seeker(silent, table, pool, index), seen(seen) {}
-    Seeker seeker;
+    Helper(std::unique_ptr<Searcher> searcher, uint64_t seen) : searcher(std::move(searcher)), seen(seen) {}
+    std::unique_ptr<Searcher> searcher;
     std::thread thread;
     uint64_t seen;
     bool quit = false;
 };
 
-SearchPool::SearchPool(SearchObserver& observer, Table& table)
-    : table(table), main(new Seeker(observer, table, *this, 0)) {}
+SearchPool::SearchPool(SearchObserver& observer, Table& table, const SearchStyle& style)
+    : observer(observer), shared(table), style(&style), main(style.make(observer, shared, 0)) {}
 
 SearchPool::~SearchPool() { resize(1); }
 
@@ -51,20 +50,24 @@ int SearchPool::resize(int threads) {
     }
     // A refused thread is left out, and the next one asked for in its place.
     for (int attempts = helpersWanted - static_cast<int>(helpers.size()); attempts > 0; --attempts) {
-        auto helper = std::make_unique<Helper>(table, *this, getThreads(), searchNumber);
+        auto helper = std::make_unique<Helper>(style->make(silent, shared, getThreads()), searchNumber);
         Helper* h = helper.get();
         std::optional<std::thread> thread = ThreadStarter::start("SearchHelper", [this, h] { helperLoop(*h); });
         if (!thread) continue;
         helper->thread = std::move(*thread);
         helpers.push_back(std::move(helper));
     }
+    shared.setThreads(getThreads());
     return getThreads();
 }
 
-int64_t SearchPool::getNodes() const {
-    int64_t n = main->getNodes();
-    for (const auto& h : helpers) n += h->seeker.getNodes();
-    return n;
+void SearchPool::setStyle(const SearchStyle& next) {
+    if (&next == style) return;
+    style = &next;
+    main = style->make(observer, shared, 0);
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 0; i < helpers.size(); ++i)
+        helpers[i]->searcher = style->make(silent, shared, static_cast<int>(i) + 1);
 }
 
 void SearchPool::helperLoop(Helper& helper) {
@@ -73,10 +76,11 @@ void SearchPool::helperLoop(Helper& helper) {
         wake.wait(lock, [&] { return helper.quit || helper.seen != searchNumber; });
         if (helper.quit) return;
         helper.seen = searchNumber;
-        const SearchLimits& given = *limits;
+        const SearchLimits& given = *shared.limits;
+        Searcher& searcher = *helper.searcher;
         lock.unlock();
         try {
-            if (helper.seeker.prepare(*root, given)) helper.seeker.deepen();
+            if (searcher.prepare(*root, given)) searcher.deepen();
         } catch (const std::exception&) {
             // A helper that cannot search (no memory for its board) leaves the work to the others.
         }
@@ -86,32 +90,30 @@ void SearchPool::helperLoop(Helper& helper) {
 }
 
 void SearchPool::stopHelpers() {
-    stopFlag.request();
+    shared.stop.request();
     std::unique_lock lock(mutex);
     parked.wait(lock, [this] { return running == 0; });
 }
 
 void SearchPool::search(const Board& board, const SearchLimits& searchLimits) {
-    stopFlag.begin();
+    shared.stop.begin();
     const bool helped = !helpers.empty();
     if (helped) {
         root = std::make_unique<Board>(board);
         // Parked helpers: nothing else writes their counters now.
-        for (const auto& h : helpers) {
-            h->seeker.nodes.store(0, std::memory_order_relaxed);
-            h->seeker.setDoNull(main->getDoNull());
-            h->seeker.setDoFutile(main->getDoFutile());
-            h->seeker.setStopOnMate(main->getStopOnMate());
-        }
+        for (int i = 1; i < getThreads(); ++i) shared.nodesOf(i).store(0, std::memory_order_relaxed);
+    }
+    {
+        std::lock_guard lock(mutex);
+        shared.limits = &searchLimits;
     }
     // Thread 0 counts the table's generation before any helper stores in it.
     if (!main->prepare(board, searchLimits)) return;
     if (helped) {
         // Every helper begins with the first line, which leaves nothing out.
-        shown.clear();
+        shared.shown.clear();
         {
             std::lock_guard lock(mutex);
-            limits = &searchLimits;
             running = static_cast<int>(helpers.size());
             ++searchNumber;
         }

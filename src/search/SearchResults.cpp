@@ -19,9 +19,11 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 }  // namespace
 
 SearchResults::SearchResults(int depth, int64_t time, int64_t nodes, int movesDone, int movesTotal,
-                             int move, int score, const int32_t* moves, int length, int selDepth, int line)
+                             int move, int score, const int32_t* moves, int length, int selDepth, int line,
+                             Bound bound)
     : depth(depth), time(time), nodes(nodes), movesDone(movesDone), movesTotal(movesTotal),
-      move(move), score(score), selDepth(selDepth), line(line), pvLength(std::clamp(length, 0, MAX_PV)) {
+      move(move), score(score), selDepth(selDepth), line(line), bound(bound),
+      pvLength(std::clamp(length, 0, MAX_PV)) {
     std::copy(moves, moves + pvLength, pv.begin());
 }
 

@@ -17,12 +17,17 @@ class SearchResults {
 public:
     static constexpr int MAX_PV = SearchLimits::MAX_PLY;
 
+    // What the score says: the value itself, or a bound from a root search that failed high
+    // (the value is at least the score) or low (at most) in a window narrower than the full one.
+    enum class Bound { EXACT, LOWER, UPPER };
+
     SearchResults() = default;
     // The line is copied (at most MAX_PV moves), so a report never allocates. selDepth is the
     // deepest ply the iteration has reached so far, quiescence included; line numbers the lines of
     // a search that looks for several, from 1 for the best.
     SearchResults(int depth, int64_t time, int64_t nodes, int movesDone, int movesTotal, int move,
-                  int score, const int32_t* pv, int pvLength, int selDepth = 0, int line = 1);
+                  int score, const int32_t* pv, int pvLength, int selDepth = 0, int line = 1,
+                  Bound bound = Bound::EXACT);
 
     int getDepth() const { return depth; }
     int64_t getTime() const { return time; }
@@ -33,6 +38,7 @@ public:
     int getScore() const { return score; }
     int getSelDepth() const { return selDepth; }
     int getLine() const { return line; }
+    Bound getBound() const { return bound; }
     int getPvLength() const { return pvLength; }
     int getPvMove(int index) const { return pv[index]; }
     std::vector<int32_t> getPv() const { return std::vector<int32_t>(pv.begin(), pv.begin() + pvLength); }
@@ -54,6 +60,7 @@ private:
     int score = 0;
     int selDepth = 0;
     int line = 1;
+    Bound bound = Bound::EXACT;
     int pvLength = 0;
     std::array<int32_t, MAX_PV> pv{};
 };

@@ -191,6 +191,24 @@ int Table::lookupScore(Counters& counters, uint64_t key, int depth, int alpha, i
     return NO_SCORE;
 }
 
+Table::Probe Table::probe(Counters& counters, uint64_t key, int ply) {
+    const Slot& s = *slotOf(key);
+    const int32_t check = checkOf(key);
+    Entry e = read(s.first);
+    if (check == 0 || keyOf(e) != check) {
+        e = read(s.second);
+        if (check == 0 || keyOf(e) != check) {
+            bump(counters.scMisses);
+            return Probe{};
+        }
+    }
+    bump(counters.scHits);
+    int score = scoreOf(e.data);
+    if (score > Scores::MATE_BOUND) score -= ply;
+    if (score < -Scores::MATE_BOUND) score += ply;
+    return Probe{true, depthOf(e.data), boundOf(e.data), score, e.move};
+}
+
 int Table::hashfull() const {
     const int sample = slots < HASHFULL_SAMPLE ? slots : HASHFULL_SAMPLE;
     const int32_t current = generation.load(std::memory_order_relaxed);

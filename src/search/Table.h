@@ -46,6 +46,17 @@ public:
     };
     static_assert(sizeof(Slot) == 24, "a slot is six ints: the table's size in bytes is 24 per slot");
 
+    // What probe finds for a key: the entry's depth in plies, its bound kind, its score (mate
+    // scores counted from the probing node, as lookupScore gives them) and its move; found is
+    // false (and the rest 0 and NO_MOVE) when no entry belongs to the key.
+    struct Probe {
+        bool found = false;
+        int depth = 0;
+        int bound = 0;
+        int score = 0;
+        int move = NO_MOVE;
+    };
+
     // The upper key half that an entry belongs to (0 for an empty one).
     static int32_t keyOf(const Entry& e) { return e.check ^ e.data ^ e.move; }
 
@@ -76,6 +87,7 @@ public:
             return table.lookupScore(counters, key, depth, alpha, beta, ply);
         }
         int lookupMove(uint64_t key) { return table.lookupMove(counters, key); }
+        Probe probe(uint64_t key, int ply) { return table.probe(counters, key, ply); }
         int peekMove(uint64_t key) const { return table.peekMove(key); }
         void prefetch(uint64_t key) const { table.prefetch(key); }
         Table& getTable() const { return table; }
@@ -117,6 +129,9 @@ public:
         return lookupScore(ownCounters, key, depth, alpha, beta, ply);
     }
     int lookupMove(uint64_t key) { return lookupMove(ownCounters, key); }
+    // The entry of a key as it is, for a searcher that makes its own decisions on depth and
+    // bounds; counted as a score hit when found, a miss otherwise.
+    Probe probe(uint64_t key, int ply) { return probe(ownCounters, key, ply); }
     // The move of the key's entry, as lookupMove finds it, without counting a probe: a hint for
     // loading the next slot early.
     int peekMove(uint64_t key) const { return moveOf(*slotOf(key), checkOf(key)); }
@@ -155,6 +170,7 @@ public:
 private:
     void store(Counters& counters, uint64_t key, int depth, int score, int bound, int move, int ply);
     int lookupScore(Counters& counters, uint64_t key, int depth, int alpha, int beta, int ply);
+    Probe probe(Counters& counters, uint64_t key, int ply);
     int lookupMove(Counters& counters, uint64_t key) {
         const int move = moveOf(*slotOf(key), checkOf(key));
         bump(move == NO_MOVE ? counters.mvMisses : counters.mvHits);

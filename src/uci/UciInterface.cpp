@@ -14,20 +14,18 @@
 #include "core/Position.h"
 #include "core/Scores.h"
 #include "search/BenchPositions.h"
+#include "search/BenchRun.h"
 #include "search/SearchLimits.h"
-#include "search/TimeBudget.h"
+#include "uci/UciOptions.h"
 #include "utils/InputLines.h"
 #include "utils/Millis.h"
 #include "utils/Output.h"
 #include "utils/SaturatingMillis.h"
 #include "utils/Text.h"
-#include "utils/ThreadStarter.h"
 
 namespace orrendal {
 
 namespace {
-
-constexpr int MAX_SLOTS = 1 << 30;
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -95,28 +93,15 @@ bool isGoWord(const std::string& word) {
     return isGoNumber(word) || word == "searchmoves" || word == "ponder" || word == "infinite";
 }
 
-class Silent : public SearchObserver {
-public:
-    void update(const SearchResults&) override {}
-    void finished() override {}
-};
-
 }  // namespace
 
 UciInterface::UciInterface(Output& out, std::string name, int hashMegabytes)
-    : out(out), name(std::move(name)), table(slotsFor(hashMegabytes)), pool(*this, table),
-      board(std::make_unique<Board>()) {}
+    : out(out), name(std::move(name)), controller(*this, hashMegabytes) {}
 
-UciInterface::~UciInterface() {
-    stop();
-    joinSearch();
-}
+// The controller's threads end while everything they answer through is still there.
+UciInterface::~UciInterface() { controller.quit(); }
 
-int UciInterface::slotsFor(int megabytes) {
-    const int64_t slots = (int64_t{megabytes} << 20) / static_cast<int64_t>(sizeof(Table::Slot));
-    if (slots < 1) return 1;
-    return static_cast<int>(std::bit_floor(static_cast<uint64_t>(std::min<int64_t>(slots, MAX_SLOTS))));
-}
+int UciInterface::slotsFor(int megabytes) { return UciController::slotsFor(megabytes); }
 
 std::string UciInterface::moveText(int32_t move) { return lower(Moves::toAn(move)); }
 
@@ -145,12 +130,12 @@ bool UciInterface::execute(const std::string& line) {
         out.println("readyok");
     } else if (command == "debug") {
         if (words.size() == 2 && (words[1] == "on" || words[1] == "off"))
-            debug = words[1] == "on";
+            controller.setDebug(words[1] == "on");
         else
             info("invalid debug mode: " + quoted(words, 1));
     } else if (command == "register") {
     } else if (command == "ucinewgame") {
-        if (!refuseWhileSearching("the table cannot be cleared while searching")) table.clear();
+        if (!controller.refuseWhileSearching("the table cannot be cleared while searching")) controller.clearHash();
     } else if (command == "setoption") {
         setOption(words);
     } else if (command == "position") {
@@ -158,17 +143,16 @@ bool UciInterface::execute(const std::string& line) {
     } else if (command == "go") {
         go(words);
     } else if (command == "stop") {
-        stop();
+        controller.stop();
     } else if (command == "ponderhit") {
-        ponderHit();
+        controller.ponderHit();
     } else if (command == "quit") {
-        stop();
-        joinSearch();
+        controller.quit();
         return false;
     } else if (command == "d" && words.size() == 1) {
         display();
     } else if (command == "bench" && words.size() <= 3) {
-        if (refuseWhileSearching("already searching")) return true;
+        if (controller.refuseWhileSearching("already searching")) return true;
         const std::optional<int64_t> depth =
             words.size() >= 2 ? Text::parseLong(words[1]) : std::optional<int64_t>(BenchPositions::DEPTH);
         const std::optional<int64_t> threads = words.size() == 3 ? Text::parseLong(words[2]) : std::optional<int64_t>(1);
@@ -177,7 +161,7 @@ bool UciInterface::execute(const std::string& line) {
         else if (!threads || *threads < 1 || *threads > SearchPool::MAX_THREADS)
             info("invalid bench threads: " + quote(words[2]));
         else
-            bench(out, static_cast<int>(*depth), static_cast<int>(*threads));
+            bench(out, static_cast<int>(*depth), static_cast<int>(*threads), controller.getStyle());
     } else {
         info("unknown command: " + quoted(words, 0));
     }
@@ -187,36 +171,8 @@ bool UciInterface::execute(const std::string& line) {
 void UciInterface::uci() {
     out.println("id name " + name);
     out.println("id author the Orrendal developers");
-    out.println("option name Hash type spin default " + std::to_string(DEFAULT_HASH_MB) + " min 1 max " +
-                std::to_string(MAX_HASH_MB));
-    out.println("option name Clear Hash type button");
-    out.println("option name Threads type spin default 1 min 1 max " + std::to_string(SearchPool::MAX_THREADS));
-    out.println("option name Ponder type check default false");
-    out.println("option name MultiPV type spin default 1 min 1 max " + std::to_string(SearchLimits::MAX_LINES));
-    out.println("option name Move Overhead type spin default " + std::to_string(DEFAULT_MOVE_OVERHEAD) +
-                " min 0 max " + std::to_string(MAX_MOVE_OVERHEAD));
-    out.println("option name Null Move Pruning type check default true");
-    out.println("option name Futility Pruning type check default true");
-    out.println("option name Stop On Mate type check default true");
-    out.println("option name UCI_AnalyseMode type check default false");
+    for (const UciOptions::Option& option : UciOptions::all()) out.println(option.uciLine());
     out.println("uciok");
-}
-
-bool UciInterface::refuseWhileSearching(const char* reason) {
-    if (!searching) return false;
-    bool stopping;
-    {
-        std::lock_guard lock(mutex);
-        stopping = stopRequested;
-    }
-    // A search already told to stop is as good as over: GUIs send the next go right after
-    // stop, without waiting for the answer they are going to ignore.
-    if (stopping) {
-        joinSearch();
-        return false;
-    }
-    info(reason);
-    return true;
 }
 
 void UciInterface::setOption(const std::vector<std::string>& words) {
@@ -229,59 +185,20 @@ void UciInterface::setOption(const std::vector<std::string>& words) {
     const std::string option = join(words, 2, v);
     const bool hasValue = v < words.size();
     const std::string value = join(words, v + 1, words.size());
-    const std::string key = lower(option);
 
-    auto badValue = [&] {
+    const std::optional<UciOptions::Option> found = UciOptions::find(option);
+    if (!found) {
+        info("unknown option: " + quote(option));
+        return;
+    }
+    UciOptions::Value read;
+    if (!found->read(hasValue ? &value : nullptr, read)) {
         info(hasValue ? "invalid value for " + quote(option) + ": " + quote(value)
                       : "missing value for " + quote(option));
-    };
-    auto spin = [&](int min, int max) -> std::optional<int> {
-        const std::optional<int64_t> n = hasValue ? Text::parseLong(value) : std::nullopt;
-        if (!n || *n < min || *n > max) {
-            badValue();
-            return std::nullopt;
-        }
-        return static_cast<int>(*n);
-    };
-    auto check = [&]() -> std::optional<bool> {
-        const std::string v = lower(value);
-        if (hasValue && (v == "true" || v == "false")) return v == "true";
-        badValue();
-        return std::nullopt;
-    };
-
-    if (key == "hash") {
-        const std::optional<int> mb = spin(1, MAX_HASH_MB);
-        if (!mb || refuseWhileSearching("the table cannot be resized while searching")) return;
-        const int slots = slotsFor(*mb);
-        table.resize(slots);
-        if (table.getSlots() < slots)
-            info("table reduced to fit into memory: " + std::to_string(table.getSize() >> 20) + " MB");
-    } else if (key == "clear hash") {
-        if (!refuseWhileSearching("the table cannot be cleared while searching")) table.clear();
-    } else if (key == "threads") {
-        const std::optional<int> n = spin(1, SearchPool::MAX_THREADS);
-        if (!n || refuseWhileSearching("the threads cannot be changed while searching")) return;
-        // A thread the system refuses is left out: the search goes on with those it has.
-        if (const int got = pool.resize(*n); got < *n) info(threadsRefused(got, *n));
-    } else if (key == "multipv") {
-        if (const auto n = spin(1, SearchLimits::MAX_LINES)) multiPv = *n;
-    } else if (key == "ponder" || key == "uci_analysemode") {
-        // Pondering is the GUI's to start with go ponder, and analysis searches as a game does:
-        // both options are only checked.
-        check();
-    } else if (key == "move overhead") {
-        if (const auto ms = spin(0, MAX_MOVE_OVERHEAD)) moveOverhead = *ms;
-    } else if (key == "null move pruning") {
-        if (const auto on = check()) pool.setDoNull(*on);
-    } else if (key == "futility pruning") {
-        if (const auto on = check()) pool.setDoFutile(*on);
-    } else if (key == "stop on mate") {
-        // Taken by the next search: the running one keeps what it started with.
-        if (const auto on = check()) stopOnMate = *on;
-    } else {
-        info("unknown option: " + quote(option));
+        return;
     }
+    if (found->busy != nullptr && controller.refuseWhileSearching(found->busy)) return;
+    found->apply(controller, *found, read);
 }
 
 std::optional<int32_t> UciInterface::findMove(const std::string& text, Board& b) const {
@@ -293,7 +210,7 @@ std::optional<int32_t> UciInterface::findMove(const std::string& text, Board& b)
 
 void UciInterface::position(const std::vector<std::string>& words) {
     // Whatever this command fails to give, the next go must not answer for the position before it.
-    board.reset();
+    controller.setPosition(nullptr);
     size_t movesAt = 2;
     while (movesAt < words.size() && words[movesAt] != "moves") ++movesAt;
     std::unique_ptr<Board> next;
@@ -316,7 +233,7 @@ void UciInterface::position(const std::vector<std::string>& words) {
         }
         next->doMove(*move);
     }
-    board = std::move(next);
+    controller.setPosition(std::move(next));
 }
 
 std::unique_ptr<Board> UciInterface::readFen(const std::vector<std::string>& words, size_t end) {
@@ -370,8 +287,9 @@ std::unique_ptr<Board> UciInterface::readFen(const std::vector<std::string>& wor
     }
 }
 
-UciInterface::Limits UciInterface::readLimits(const std::vector<std::string>& words) {
-    Limits limits;
+GoRequest UciInterface::readGo(const std::vector<std::string>& words) {
+    Board* board = controller.getPosition();
+    GoRequest limits;
     limits.side = board ? board->state->side : WHITE;
     std::string unknown;
     std::string illegal;
@@ -431,270 +349,35 @@ void UciInterface::go(const std::vector<std::string>& words) {
         perft(words);
         return;
     }
-    if (refuseWhileSearching("already searching")) return;
-    joinSearch();
-    const Limits limits = readLimits(words);
-    const std::optional<std::vector<int32_t>> legal = movesToSearch(limits);
-    beginGo(limits);
-    if (!legal) {
-        answerWithoutSearch("0000");
-        return;
-    }
-    SearchLimits search = prepareSearch(limits);
-    search.maxTime = startWatcher(limits);
-    startSearch(std::move(search), *legal);
+    if (controller.refuseWhileSearching("already searching")) return;
+    controller.joinSearch();
+    controller.go(readGo(words));
 }
 
-std::optional<std::vector<int32_t>> UciInterface::movesToSearch(const Limits& limits) {
-    if (!board) {
-        info("no position");
-        return std::nullopt;
-    }
-    if (limits.searchMovesListed) {
-        if (limits.searchMoves.empty()) return std::nullopt;
-        return limits.searchMoves;
-    }
-    const LegalMoves all(*board);
-    return std::vector<int32_t>(all.begin(), all.end());
-}
+void UciInterface::searchStarts() { lastInfo.clear(); }
 
-void UciInterface::beginGo(const Limits& limits) {
-    {
-        std::lock_guard lock(mutex);
-        pondering = limits.ponder;
-        infinite = limits.infinite;
-        stopRequested = false;
-        searchOver = false;
-        heldAnswer.reset();
-        current = limits;
-        softDeadline = NO_DEADLINE;
-        hardDeadline = NO_DEADLINE;
-        if (!pondering) startClock(current);
-    }
-    searching = true;
-    watching = false;
-}
-
-SearchLimits UciInterface::prepareSearch(const Limits& limits) {
-    SearchLimits search;
-    search.depth = static_cast<int>(std::min<int64_t>(limits.depth, SearchLimits::MAX_DEPTH));
-    search.nodes = limits.nodes;
-    search.rootMoves = limits.searchMoves;
-    // A mate in n moves is found within 2n plies and a margin, which the searcher keeps to.
-    search.mate = static_cast<int>(std::min<int64_t>(limits.mate, SearchLimits::MAX_DEPTH));
-    search.lines = multiPv;
-    searchStarted = Millis::now();
-    // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
-    // comes by itself may end at the first mate.
-    pool.setStopOnMate(stopOnMate && !limits.infinite && !limits.ponder);
-    mateLimit = search.mate;
-    bestIsMate = false;
-    // Cleared before the worker exists, so that a stop right after this go is never lost.
-    pool.armStop();
-    return search;
-}
-
-int64_t UciInterface::startWatcher(const Limits& limits) {
-    // Only a search that has or may get a deadline needs a watcher; the answer never waits for
-    // it to wake. Without one, the searcher's own clock keeps the deadline (it looks at it less
-    // often), and a ponder search, whose deadline comes only with ponderhit, ends there.
-    if (!limits.ponder && !limits.moveTime && !limits.clock) return -1;
-    std::optional<std::thread> watcher = ThreadStarter::start("UciDeadline", [this] { watchDeadline(); });
-    if (watcher) {
-        watcherThread = std::move(*watcher);
-        watching = true;
-        return -1;
-    }
-    info(limits.ponder ? "no thread for the deadline: the search ends at ponderhit"
-                       : "no thread for the deadline: the search keeps its own clock");
-    const int64_t hard = hardDeadline;
-    return hard == NO_DEADLINE ? -1 : std::max<int64_t>(SaturatingMillis::sub(hard, Millis::now()), 1);
-}
-
-void UciInterface::startSearch(SearchLimits search, const std::vector<int32_t>& legal) {
-    std::optional<std::thread> worker =
-        ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), search, legal]() mutable {
-            searchWorker(std::move(root), std::move(search), std::move(legal));
-        });
-    if (worker) {
-        searchThread = std::move(*worker);
-        return;
-    }
-    info("no thread for the search: it is skipped");
-    {
-        std::lock_guard lock(mutex);
-        searchOver = true;
-    }
-    changed.notify_all();
-    if (watcherThread.joinable()) watcherThread.join();
-    watching = false;
-    answerWithoutSearch(legal.empty() ? "0000" : moveText(legal[0]));
-}
-
-void UciInterface::answerWithoutSearch(const std::string& move) {
-    const std::string answer = "bestmove " + move;
-    {
-        std::lock_guard lock(mutex);
-        if (infinite || pondering) {
-            heldAnswer = answer;
-            return;
-        }
-    }
-    searching = false;
-    out.println(answer);
-}
-
-void UciInterface::startClock(const Limits& limits) {
-    const int side = limits.side;
-    const int64_t now = Millis::now();
-    int64_t soft = NO_DEADLINE;
-    int64_t hard = NO_DEADLINE;
-    if (limits.clock) {
-        // The overhead is the margin: the time the move spends on its way to the GUI's clock.
-        const TimeBudget b = TimeBudget::plan(limits.time[side], limits.inc[side], limits.movesToGo, moveOverhead);
-        // The searcher's own rule for starting another iteration, on the clock the GUI gave.
-        soft = SaturatingMillis::add(now, b.target / Seeker::ITERATION_TIME_SHARE);
-        hard = SaturatingMillis::add(now, b.max);
-    }
-    if (limits.moveTime)
-        hard = std::min(hard, SaturatingMillis::add(now, std::max<int64_t>(*limits.moveTime - MOVETIME_REACTION, 0)));
-    softDeadline = soft;
-    hardDeadline = hard;
-    changed.notify_all();
-}
-
-void UciInterface::stop() {
-    if (!searching) return;
-    std::optional<std::string> answer;
-    {
-        std::lock_guard lock(mutex);
-        stopRequested = true;
-        answer.swap(heldAnswer);
-    }
-    pool.stop();
-    changed.notify_all();
-    if (answer) {
-        searching = false;
-        out.println(*answer);
-    }
-}
-
-void UciInterface::ponderHit() {
-    std::optional<std::string> answer;
-    {
-        std::lock_guard lock(mutex);
-        if (!searching || !pondering) return;
-        pondering = false;
-        if (heldAnswer && !infinite) {
-            answer.swap(heldAnswer);
-        } else if (!watching && !infinite) {
-            pool.stop();
-        } else if (!infinite) {
-            // Now the search plays a move on the clock: a mate it has found is good enough.
-            pool.setStopOnMate(stopOnMate);
-            if (stopOnMate && bestIsMate) pool.stop();
-            startClock(current);
-        }
-        changed.notify_all();
-    }
-    if (answer) {
-        searching = false;
-        out.println(*answer);
-    }
-}
-
-void UciInterface::joinSearch() {
-    if (searchThread.joinable()) searchThread.join();
-    if (watcherThread.joinable()) watcherThread.join();
-}
-
-void UciInterface::watchDeadline() {
-    std::unique_lock lock(mutex);
-    while (!searchOver) {
-        const int64_t deadline = hardDeadline;
-        if (deadline == NO_DEADLINE) {
-            changed.wait(lock);
-            continue;
-        }
-        const int64_t now = Millis::now();
-        if (now >= deadline) {
-            pool.stop();
-            return;
-        }
-        // At most a day: every deadline is set within one of now.
-        changed.wait_for(lock, std::chrono::milliseconds(SaturatingMillis::sub(deadline, now)));
-    }
-}
-
-void UciInterface::searchWorker(std::unique_ptr<Board> root, SearchLimits limits, std::vector<int32_t> legal) {
-    haveBest = false;
-    lastInfo.clear();
-    try {
-        pool.search(*root, limits);
-    } catch (const std::exception& e) {
-        info(std::string("search failed: ") + e.what());
-    }
-    {
-        // Under go infinite and go ponder the answer waits for stop (or for ponderhit).
-        std::unique_lock lock(mutex);
-        searchOver = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return stopRequested || (!infinite && !pondering); });
-    }
-    std::string text = "bestmove ";
-    if (haveBest) {
-        text += moveText(best.getMove());
-        if (best.getPvLength() >= 2 && best.getPvMove(0) == best.getMove())
-            text += " ponder " + moveText(best.getPvMove(1));
-    } else {
-        // Stopped before the first move was searched: any legal move beats none.
-        text += legal.empty() ? "0000" : moveText(legal[0]);
-    }
-    if (debug) {
-        info(pool.getMain().toString());
-        info(table.toString());
-    }
-    // Cleared before the answer, so that a go sent as soon as it arrives is not refused.
-    searching = false;
+void UciInterface::bestMove(int move, int ponder) {
+    std::string text = "bestmove " + (move == NO_MOVE ? std::string("0000") : moveText(move));
+    if (ponder != NO_MOVE) text += " ponder " + moveText(ponder);
     out.println(text);
 }
 
-void UciInterface::update(const SearchResults& results) {
-    const int score = results.getScore();
-    if (results.getMove() == NO_MOVE && score == -Scores::INFINITY_SCORE) return;
-    // The first line is the best: bestmove plays it. The others are shown, nothing more.
-    const bool first = results.getLine() == 1;
-    if (results.getMove() != NO_MOVE && first) {
-        best = results;
-        haveBest = true;
-        bestIsMate = Scores::isMateWithin(score, results.getDepth());
-    }
-    const bool completed = results.isPlyCompleted();
-    const int64_t now = Millis::now();
-    if (completed && now >= softDeadline) pool.stop();
-    const int mate = mateLimit;
-    const bool mateReached =
-        first && mate > 0 && Scores::isMateWithin(score, results.getDepth()) && Scores::getMateCount(score) <= mate;
-    // Without Stop On Mate the searcher goes on past the mate, so the report that finds it is an
-    // interrupted iteration's only once this stop has come: it is shown first.
-    const bool stopAfterReport = mateReached && !pool.getStopOnMate();
-    if (mateReached && !stopAfterReport) pool.stop();
-
-    // The closing report of an interrupted iteration repeats the last new best move.
-    if (!completed && pool.isStopped()) return;
-    showInfo(results, completed);
-    if (stopAfterReport) pool.stop();
+void UciInterface::currentMove(int depth, int move, int number) {
+    out.println("info depth " + std::to_string(depth) + " currmove " + moveText(move) + " currmovenumber " +
+                std::to_string(number));
 }
 
-void UciInterface::showInfo(const SearchResults& results, bool completed) {
+void UciInterface::searchInfo(const SearchResults& results, bool completed, int hashfull) {
     const int score = results.getScore();
-    // Every score is exact: the root is searched with the full window, so no report comes from a
-    // search that failed high or low, and none carries a bound.
     std::string line = "info depth " + std::to_string(results.getDepth()) + " seldepth " +
                        std::to_string(results.getSelDepth()) + " multipv " + std::to_string(results.getLine()) +
                        " score ";
     line += Scores::isMateScore(score) ? "mate " + std::to_string(Scores::getMateCount(score))
                                        : "cp " + std::to_string(score);
+    // A searcher with a narrow root window says when a score is only a bound (the classic one
+    // searches the root with the full window: its scores are exact).
+    if (results.getBound() == SearchResults::Bound::LOWER) line += " lowerbound";
+    if (results.getBound() == SearchResults::Bound::UPPER) line += " upperbound";
     std::string pv;
     for (int i = 0; i < results.getPvLength(); ++i) pv += " " + moveText(results.getPvMove(i));
     // A completed iteration whose last move became best reports it twice.
@@ -702,19 +385,14 @@ void UciInterface::showInfo(const SearchResults& results, bool completed) {
     if (key == lastInfo) return;
     lastInfo = key;
     line += " nodes " + std::to_string(results.getNodes()) + " nps " + std::to_string(results.getSpeed()) +
-            " time " + std::to_string(results.getTime()) + " hashfull " + std::to_string(table.hashfull());
+            " time " + std::to_string(results.getTime()) + " hashfull " + std::to_string(hashfull);
     if (!pv.empty()) line += " pv" + pv;
     out.println(line);
 }
 
-void UciInterface::rootMove(int depth, int move, int number) {
-    if (Millis::now() - searchStarted < CURRMOVE_DELAY) return;
-    out.println("info depth " + std::to_string(depth) + " currmove " + moveText(move) + " currmovenumber " +
-                std::to_string(number));
-}
-
 void UciInterface::perft(const std::vector<std::string>& words) {
-    if (refuseWhileSearching("already searching")) return;
+    if (controller.refuseWhileSearching("already searching")) return;
+    const Board* board = controller.getPosition();
     const std::optional<int64_t> depth = words.size() == 3 ? Text::parseLong(words[2]) : std::nullopt;
     if (!depth || *depth < 1 || *depth >= Perft::MAX_DEPTH) {
         info("invalid perft depth: " + quoted(words, 2));
@@ -736,6 +414,7 @@ void UciInterface::perft(const std::vector<std::string>& words) {
 }
 
 void UciInterface::display() {
+    const Board* board = controller.getPosition();
     if (!board) {
         info("no position");
         return;
@@ -746,33 +425,16 @@ void UciInterface::display() {
     out.println("Fen: " + Position::fromBoard(*board).toString());
 }
 
-std::string UciInterface::threadsRefused(int got, int wanted) {
-    return "threads: " + std::to_string(got) + " of " + std::to_string(wanted) + " started, the system refused the others";
-}
+std::string UciInterface::threadsRefused(int got, int wanted) { return UciController::threadsRefused(got, wanted); }
 
-int64_t UciInterface::bench(Output& out, int depth, int threads) {
-    Table benchTable(BenchPositions::TABLE_SLOTS);
-    Silent silent;
-    SearchPool benchPool(silent, benchTable);
-    if (const int got = benchPool.resize(threads); got < threads) out.println(threadsRefused(got, threads));
-    benchPool.setStopOnMate(true);
-    SearchLimits limits;
-    limits.depth = depth;
-    int64_t nodes = 0;
-    int64_t millis = 0;
-    for (const char* fen : BenchPositions::FENS) {
-        Board b;
-        b.setPosition(Position::fromText(fen));
-        benchTable.clear();
-        const int64_t start = Millis::now();
-        benchPool.search(b, limits);
-        millis += Millis::now() - start;
-        nodes += benchPool.getNodes();
-    }
-    out.println("Total time (ms): " + std::to_string(millis));
-    out.println("Nodes searched: " + std::to_string(nodes));
-    out.println("Nodes/second: " + std::to_string(millis == 0 ? 0 : nodes * 1000 / millis));
-    return nodes;
+int64_t UciInterface::bench(Output& out, int depth, int threads, const SearchStyle& style) {
+    BenchRun run(style, threads);
+    if (run.getThreads() < threads) out.println(threadsRefused(run.getThreads(), threads));
+    const BenchRun::Totals totals = run.run(BenchRun::benchPositions(), depth);
+    out.println("Total time (ms): " + std::to_string(totals.millis));
+    out.println("Nodes searched: " + std::to_string(totals.nodes));
+    out.println("Nodes/second: " + std::to_string(totals.nodesPerSecond()));
+    return totals.nodes;
 }
 
 }  // namespace orrendal

@@ -171,6 +171,8 @@ PREFIXES = {"rep", "repz", "repe", "repnz", "repne", "lock", "cs", "ds", "es", "
 RUNTIME_CHOSEN = [
     # The legal-move counter's form with the hardware population count (src/core/BoardGenerate.cpp).
     ("countLegalHardwarePopcount(", {"POPCNT"}),
+    # The tapered evaluation's form with the hardware population count (src/eval/Evaluator.cpp).
+    ("evaluateHardwarePopcount(", {"POPCNT"}),
     # libgcc's processor check behind __builtin_cpu_supports: xgetbv only after cpuid reports it.
     ("get_available_features", {"XSAVE"}),
     ("__cpu_indicator_init", {"XSAVE"}),

@@ -103,7 +103,7 @@ class SearchBench(unittest.TestCase):
 
     def test_bad_arguments(self):
         status, out, err = bench(["search", "--depth", "x"])
-        self.assertEqual((status, out, err), (2, b"usage: orrendal-bench search [--depth D] [--threads N] [FILE]\n", b""))
+        self.assertEqual((status, out, err), (2, b"usage: orrendal-bench search [--depth D] [--threads N] [--style classic] [FILE]\n", b""))
         status, out, err = bench(["search", "/nonexistent/file.epd"])
         self.assertEqual((status, out, err), (1, b"cannot read /nonexistent/file.epd\n", b""))
         status, out, err = bench(["epd"])

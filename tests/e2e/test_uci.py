@@ -23,6 +23,7 @@ HANDSHAKE = [
     "option name Futility Pruning type check default true",
     "option name Stop On Mate type check default true",
     "option name UCI_AnalyseMode type check default false",
+    "option name Style type combo default classic var classic",
     "uciok",
 ]
 
@@ -140,6 +141,10 @@ class FixedReplies(unittest.TestCase):
             ("setoption name MultiPV value 1", []),
             ("setoption name UCI_AnalyseMode value 1", ["info string invalid value for UCI_AnalyseMode: 1"]),
             ("setoption name UCI_AnalyseMode value true", []),
+            ("setoption name Style value fastest", ["info string invalid value for Style: fastest"]),
+            ("setoption name Style", ["info string missing value for Style"]),
+            ("setoption name style value Classic", []),
+            ("setoption name Style value classic", []),
             ("setoption name Foo value 1", ["info string unknown option: Foo"]),
             ("setoption value 3", ["info string invalid setoption: setoption value 3"]),
             ("setoption", ["info string invalid setoption: setoption"]),
@@ -849,7 +854,7 @@ class Programs(unittest.TestCase):
         status, out, err = e2elib.run(["-h"], binary=e2elib.ARGS.uci)
         self.assertEqual((status, err), (0, b""))
         for word in (b"Hash", b"Threads", b"MultiPV", b"Move Overhead", b"Null Move Pruning", b"UCI_AnalyseMode",
-                     b"go perft", b"bench [D [T]]"):
+                     b"Style", b"go perft", b"bench [D [T]]"):
             self.assertIn(word, out)
         for args in (["-x"], ["bench", "x"], ["bench", "0"], ["bench", "3", "0"], ["bench", "3", "1025"],
                      ["bench", "3", "4", "5"]):

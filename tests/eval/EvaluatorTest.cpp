@@ -23,17 +23,20 @@
 namespace orrendal {
 namespace {
 
-// Every committed position: the bench's and the first four fields of each line of tests/data/*.epd.
+// Every committed position: the bench's and the first four fields of each line of tests/data/*.epd
+// and of the tuner's sample (whose positions the tuner reads through the trace).
 std::vector<std::string> committedPositions() {
     std::vector<std::string> fens(BenchPositions::FENS.begin(), BenchPositions::FENS.end());
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(ORRENDAL_TEST_DATA))
-        if (entry.path().extension() == ".epd") files.push_back(entry.path());
+        if (entry.path().extension() == ".epd" || entry.path().filename() == "tuning-sample.txt")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::ifstream in(file);
         std::string line;
         while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '#') continue;
             std::istringstream fields(line);
             std::string board, side, castling, ep;
             if (!(fields >> board >> side >> castling >> ep)) continue;

@@ -19,7 +19,7 @@
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
 #include "search/SearchLimits.h"
-#include "search/Seeker.h"
+#include "search/classic/Seeker.h"
 #include "search/Table.h"
 
 using namespace orrendal;

@@ -18,8 +18,9 @@
 #include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/SearchSupport.h"
-#include "search/Seeker.h"
+#include "search/classic/Seeker.h"
 #include "search/Table.h"
+#include "styles/Styles.h"
 
 namespace orrendal {
 namespace {
@@ -276,7 +277,7 @@ TEST(SearchLinesTest, ThePoolsThreadsSearchTheLinesTogether) {
     const Board board = boardOf(test::MIDDLE_GAME);
     Table table{1 << 18};
     test::ReportRecorder recorder;
-    SearchPool pool(recorder, table);
+    SearchPool pool(recorder, table, Styles::byDefault());
     for (const int threads : {4, 2, 1, 3}) {
         SCOPED_TRACE(threads);
         ASSERT_EQ(pool.resize(threads), threads);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -16,8 +19,11 @@
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
 #include "search/SearchSupport.h"
-#include "search/Seeker.h"
+#include "search/classic/Seeker.h"
+#include "search/SearchStyle.h"
+#include "search/Searcher.h"
 #include "search/Table.h"
+#include "styles/Styles.h"
 #include "utils/ThreadStarter.h"
 
 namespace orrendal {
@@ -32,7 +38,7 @@ struct PoolFixture {
     explicit PoolFixture(int threads) { EXPECT_EQ(pool.resize(threads), threads); }
     Table table{1 << 16};
     Recorder recorder;
-    SearchPool pool{recorder, table};
+    SearchPool pool{recorder, table, Styles::byDefault()};
 };
 
 bool isLegal(int move, const Board& position) {
@@ -73,7 +79,7 @@ TEST(SearchPoolTest, OneThreadSearchesAsTheLoneSeeker) {
     // A change of this total is a change of the engine's play.
     Table table{BenchPositions::TABLE_SLOTS};
     Recorder recorder;
-    SearchPool pool(recorder, table);
+    SearchPool pool(recorder, table, Styles::byDefault());
     pool.setStopOnMate(true);
     int64_t total = 0;
     for (const char* fen : BenchPositions::FENS) {
@@ -131,7 +137,7 @@ TEST(SearchPoolTest, AStopRightAfterAnArmedLaunchIsNotLost) {
 TEST(SearchPoolTest, RepeatedSearchesAndResizes) {
     Table table{1 << 16};
     Recorder recorder;
-    SearchPool pool(recorder, table);
+    SearchPool pool(recorder, table, Styles::byDefault());
     const Board board = boardOf("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
     int searches = 0;
     for (const int threads : {4, 4, 2, 8, 1, 3, 1, 6}) {
@@ -197,7 +203,7 @@ TEST(SearchPoolTest, RootMovesBindEveryThread) {
 TEST(SearchPoolTest, RefusedThreadsAreLeftOut) {
     Table table{1 << 16};
     Recorder recorder;
-    SearchPool pool(recorder, table);
+    SearchPool pool(recorder, table, Styles::byDefault());
     const Board board = boardOf(test::MIDDLE_GAME);
     ThreadStarter::refuseNext(2);
     EXPECT_EQ(pool.resize(4), 2);
@@ -236,6 +242,80 @@ TEST(SearchPoolTest, ANodeIsMarkedWhileAThreadSearchesIt) {
 }
 
 // A position without moves is reported by thread 0 alone and wakes no helper.
+// A style of the tests: each searcher counts what the pool asks of it, reports once as thread 0
+// and, as a helper, waits for the stop, which the pool gives when thread 0 is done.
+struct Calls {
+    std::atomic<int> made{0}, prepared{0}, deepened{0}, finished{0}, helpersStopped{0};
+};
+Calls calls;
+
+class Probe : public Searcher {
+public:
+    using Searcher::Searcher;
+    bool prepare(const Board& board, const SearchLimits&) override {
+        ++calls.prepared;
+        // Counted like a searcher's nodes, in the shared counter of this thread.
+        shared.nodesOf(index).store(10 + index, std::memory_order_relaxed);
+        root = std::make_unique<Board>(board);
+        return LegalMoves(*root).size() > 0;
+    }
+    void deepen() override {
+        ++calls.deepened;
+        if (index != 0) {
+            while (!shared.stop.requested()) std::this_thread::yield();
+            ++calls.helpersStopped;
+            return;
+        }
+        const int move = *LegalMoves(*root).begin();
+        observer.update(SearchResults(1, 0, shared.getNodes(), 1, 1, move, 5, &move, 1, 1, 1,
+                                      SearchResults::Bound::LOWER));
+    }
+    void finish() override {
+        ++calls.finished;
+        observer.finished();
+    }
+    std::string toString() const override { return "Probe"; }
+
+private:
+    std::unique_ptr<Board> root;
+};
+
+const SearchStyle PROBE{"probe", [](SearchObserver& o, SearchShared& s, int i) -> std::unique_ptr<Searcher> {
+                            ++calls.made;
+                            return std::make_unique<Probe>(o, s, i);
+                        }};
+
+TEST(SearchPoolTest, AnotherStyleIsDrivenThroughTheSeamAndTheDefaultComesBack) {
+    PoolFixture f(3);
+    const Board board = boardOf(Position::INITIAL_FEN);
+    f.pool.setStyle(PROBE);
+    EXPECT_EQ(calls.made, 3);
+    EXPECT_EQ(std::string(f.pool.getStyle().name), "probe");
+    EXPECT_EQ(f.pool.getMain().toString(), "Probe");
+    for (int search = 1; search <= 2; ++search) {
+        f.pool.search(board, depthOnly(3));
+        EXPECT_EQ(calls.prepared, 3 * search);
+        EXPECT_EQ(calls.deepened, 3 * search);
+        EXPECT_EQ(calls.helpersStopped, 2 * search);
+        // Only thread 0 finishes and reports; the pool counts the nodes of every thread.
+        EXPECT_EQ(calls.finished, search);
+        ASSERT_EQ(f.recorder.reports.size(), static_cast<std::size_t>(search));
+        EXPECT_EQ(f.recorder.reports.back().getBound(), SearchResults::Bound::LOWER);
+        EXPECT_EQ(f.pool.getNodes(), 33);
+    }
+    // A new thread is of the style the pool has; going back makes every searcher anew.
+    EXPECT_EQ(f.pool.resize(4), 4);
+    EXPECT_EQ(calls.made, 4);
+    f.pool.setStyle(Styles::byDefault());
+    EXPECT_EQ(calls.made, 4);
+    f.recorder.reports.clear();
+    f.pool.search(board, depthOnly(2));
+    EXPECT_EQ(calls.prepared, 6);
+    EXPECT_EQ(f.recorder.lastCompleted().getDepth(), 2);
+    EXPECT_EQ(f.recorder.lastCompleted().getBound(), SearchResults::Bound::EXACT);
+    EXPECT_EQ(f.pool.getMain().toString().rfind("Seeker ", 0), 0u);
+}
+
 TEST(SearchPoolTest, APositionWithoutMovesGivesOneReport) {
     PoolFixture f(4);
     f.pool.search(boardOf("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"), depthOnly(5));

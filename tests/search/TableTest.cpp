@@ -177,6 +177,31 @@ TEST(TableTest, MateScoresAreStoredRelativeToTheNode) {
     EXPECT_EQ(t.lookupScore(KEY_A, 2, 0, 1, 9), 31000);
 }
 
+TEST(TableTest, ProbeGivesTheEntryAsItIsWithMatesCountedFromTheNode) {
+    Table t(8);
+    EXPECT_FALSE(t.probe(KEY_A, 0).found);
+    EXPECT_EQ(t.probe(KEY_A, 0).move, NO_MOVE);
+    // A bound that lookupScore would not take for its window still comes whole out of probe.
+    t.store(KEY_A, 6, -40, Table::UPPER, 4321, 0);
+    const Table::Probe p = t.probe(KEY_A, 3);
+    EXPECT_TRUE(p.found);
+    EXPECT_EQ(p.depth, 6);
+    EXPECT_EQ(p.bound, Table::UPPER);
+    EXPECT_EQ(p.score, -40);
+    EXPECT_EQ(p.move, 4321);
+    EXPECT_EQ(t.lookupScore(KEY_A, 6, -100, -50, 3), Table::NO_SCORE);
+    // The second entry of the slot answers for its own key, the first for its own.
+    t.store(KEY_B, 2, 31990, Table::LOWER, 99, 4);
+    EXPECT_EQ(t.probe(KEY_B, 4).score, 31990);
+    EXPECT_EQ(t.probe(KEY_B, 1).score, 31993);
+    EXPECT_EQ(t.probe(KEY_B, 1).bound, Table::LOWER);
+    EXPECT_EQ(t.probe(KEY_A, 0).move, 4321);
+    EXPECT_FALSE(t.probe(KEY_C, 0).found);
+    t.store(KEY_C, 1, -31990, Table::EXACT, NO_MOVE, 2);
+    EXPECT_EQ(t.probe(KEY_C, 5).score, -31987);
+    EXPECT_EQ(t.probe(KEY_C, 5).move, NO_MOVE);
+}
+
 TEST(TableTest, LookupMove) {
     Table t(8);
     t.store(KEY_A, 9, 0, Table::EXACT, 555, 0);

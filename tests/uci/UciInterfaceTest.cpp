@@ -15,6 +15,7 @@
 #include "core/Board.h"
 #include "core/LegalMoves.h"
 #include "core/Moves.h"
+#include "search/SearchParams.h"
 #include "support/LogTail.h"
 #include "utils/Output.h"
 #include "utils/ThreadStarter.h"
@@ -253,6 +254,35 @@ TEST_F(UciInterfaceTest, AHelperRefusedAtResizeIsLeftOut) {
     EXPECT_EQ(bench[0], "threads: 1 of 2 started, the system refused the others");
     EXPECT_TRUE(startsWith(bench[2], "Nodes searched: "));
     EXPECT_EQ(answers(), 4);
+}
+
+// A margin a tuning build declares is a spin option: offered after the others, set by its name
+// in any case, refused outside its range and while a search runs. (The ordinary build declares
+// none, so its option list is the one the sessions pin.)
+TEST_F(UciInterfaceTest, OffersTheSearchMarginsOfATuningBuildAsSpinOptions) {
+    static int margin = 75;
+    const std::size_t before = SearchParams::all().size();
+    {
+        const SearchParams::Registration registration("TEST_MARGIN", &margin, 0, 300);
+        ASSERT_EQ(SearchParams::all().size(), before + 1);
+        EXPECT_EQ(SearchParams::find("test_margin"), &SearchParams::all().back());
+        send("uci");
+        const std::vector<std::string> offered = linesUntil("uciok");
+        ASSERT_GE(offered.size(), 2u);
+        EXPECT_EQ(offered[offered.size() - 2], "option name TEST_MARGIN type spin default 75 min 0 max 300");
+        send("setoption name test_margin value 120");
+        EXPECT_EQ(margin, 120);
+        send("setoption name TEST_MARGIN value 301");
+        EXPECT_EQ(margin, 120);
+        send("isready");
+        EXPECT_EQ(linesUntil("readyok"),
+                  (std::vector<std::string>{"info string invalid value for TEST_MARGIN: 301", "readyok"}));
+    }
+    EXPECT_EQ(SearchParams::all().size(), before);
+    EXPECT_EQ(SearchParams::find("TEST_MARGIN"), nullptr);
+    send("setoption name TEST_MARGIN value 1");
+    send("isready");
+    EXPECT_EQ(linesUntil("readyok"), (std::vector<std::string>{"info string unknown option: TEST_MARGIN", "readyok"}));
 }
 
 }  // namespace

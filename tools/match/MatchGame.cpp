@@ -1,6 +1,5 @@
 #include "MatchGame.h"
 
-#include <bit>
 #include <cctype>
 
 #include "core/Board.h"
@@ -13,7 +12,6 @@ namespace orrendal {
 namespace {
 
 constexpr const char* COLOUR[2] = {"White", "Black"};
-constexpr uint64_t LIGHT_SQUARES = 0x55AA55AA55AA55AAULL;
 
 std::string lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -44,14 +42,7 @@ void loseByFailure(GameRecord& record, int side, UciEngine::Failure failure, con
 
 }  // namespace
 
-bool MatchGame::insufficientMaterial(const Board& b) {
-    if (b.whitePawns | b.blackPawns | b.whiteRooks | b.blackRooks | b.whiteQueens | b.blackQueens) return false;
-    const uint64_t knights = b.whiteKnights | b.blackKnights;
-    const uint64_t bishops = b.whiteBishops | b.blackBishops;
-    const int minors = std::popcount(knights) + std::popcount(bishops);
-    if (minors <= 1) return true;
-    return knights == 0 && ((bishops & LIGHT_SQUARES) == 0 || (bishops & ~LIGHT_SQUARES) == 0);
-}
+bool MatchGame::insufficientMaterial(const Board& b) { return b.hasInsufficientMaterial(); }
 
 void MatchGame::play(UciEngine& white, UciEngine& black, const Position& opening, GameRecord& record) const {
     Position start = opening;

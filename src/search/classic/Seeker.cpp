@@ -1,4 +1,4 @@
-#include "search/Seeker.h"
+#include "search/classic/Seeker.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,12 +8,10 @@
 #include "core/Board.h"
 #include "core/Scores.h"
 #include "search/Counter.h"
-#include "search/MovePicker.h"
 #include "search/SearchObserver.h"
-#include "search/SearchPool.h"
 #include "search/SearchResults.h"
 #include "search/Table.h"
-#include "utils/Millis.h"
+#include "search/classic/MovePicker.h"
 #include "utils/Text.h"
 
 namespace orrendal {
@@ -86,14 +84,18 @@ constexpr int DELTA_MARGIN = 150;
 
 }  // namespace
 
-int64_t Seeker::wallClock() { return Millis::now(); }
+Seeker::Seeker(SearchObserver& observer, Table& table)
+    : SearchSharedOwner{std::make_unique<SearchShared>(table)}, Searcher(observer, *ownShared, 0),
+      table(table), nodes(shared.nodesOf(0)) {}
 
-Seeker::Seeker(SearchObserver& observer, Table& table) : observer(observer), table(table) {}
-
-Seeker::Seeker(SearchObserver& observer, Table& table, SearchPool& pool, int index)
-    : observer(observer), table(table), stopFlag(&pool.stopFlag), pool(&pool), index(index) {}
+Seeker::Seeker(SearchObserver& observer, SearchShared& shared, int index)
+    : Searcher(observer, shared, index), table(shared.table), nodes(shared.nodesOf(index)) {}
 
 Seeker::~Seeker() = default;
+
+std::unique_ptr<Searcher> Seeker::make(SearchObserver& observer, SearchShared& shared, int index) {
+    return std::make_unique<Seeker>(observer, shared, index);
+}
 
 int Seeker::getFirstCutRatio() const {
     const int64_t c = getCuts();
@@ -116,25 +118,6 @@ std::string Seeker::toString() const {
     return s;
 }
 
-int Seeker::keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const {
-    const std::vector<int32_t>& allowed = limits.rootMoves;
-    if (allowed.empty()) return n;
-    for (int i = 0; i < n;) {
-        bool found = false;
-        for (std::size_t k = 0; k < allowed.size() && !found; ++k) found = allowed[k] == moves[i];
-        if (found) {
-            ++i;
-        } else {
-            // Shifting keeps the generation order among the moves that stay.
-            for (int k = i + 1; k < n; ++k) moves[k - 1] = moves[k];
-            --n;
-        }
-    }
-    return n;
-}
-
-int64_t Seeker::searchNodes() const { return pool == nullptr ? getNodes() : pool->getNodes(); }
-
 // The node clock normally looks at the wall clock every TIME_CHECK_INTERVAL nodes; near a node
 // limit it looks as soon as the limit can have been reached. Threads of one search share out what
 // is left; since the clock counts alpha-beta nodes only and the quiescence nodes between them
@@ -143,7 +126,7 @@ int64_t Seeker::searchNodes() const { return pool == nullptr ? getNodes() : pool
 int Seeker::nodesBeforeCheck() const {
     if (nodeLimit == NO_LIMIT) return TIME_CHECK_INTERVAL;
     int64_t left = nodeLimit - searchNodes();
-    if (pool != nullptr && pool->getThreads() > 1) left /= SHARED_CHECK_DIVISOR * pool->getThreads();
+    if (shared.getThreads() > 1) left /= SHARED_CHECK_DIVISOR * shared.getThreads();
     if (left >= TIME_CHECK_INTERVAL) return TIME_CHECK_INTERVAL;
     return left < 1 ? 1 : static_cast<int>(left);
 }
@@ -153,7 +136,7 @@ int Seeker::drawScore() const { return -(board->state->score / DRAW_CONTEMPT_DIV
 void Seeker::report(int depth, int movesDone, int move, int score) {
     if (index != 0) return;
     pv.extend(*board, table);
-    const SearchResults results(depth, clock() - searchStartMillis, searchNodes(), movesDone,
+    const SearchResults results(depth, now() - searchStartMillis, searchNodes(), movesDone,
                                 rootMoves, move, score, pv.getLine(), pv.getLength(), selDepth);
     observer.update(results);
     stopAtMate(depth, score);
@@ -167,50 +150,43 @@ void Seeker::stopAtMate(int depth, int score) {
 
 void Seeker::reportLines(int depth, int count) {
     if (index != 0 || count == 0) return;
-    const int64_t time = clock() - searchStartMillis;
+    const int64_t time = now() - searchStartMillis;
     const int64_t n = searchNodes();
     for (int k = 0; k < count; ++k) {
-        const Line& line = lines[k];
+        const RootMoves::Line& line = root.line(k);
         observer.update(SearchResults(depth, time, n, rootMoves, rootMoves, line.move, line.score, line.pv,
                                       line.length, selDepth, k + 1));
     }
-    stopAtMate(depth, lines[0].score);
+    stopAtMate(depth, root.line(0).score);
 }
 
 void Seeker::search(const Board& given, const SearchLimits& limits) {
-    stopFlag->begin();
+    shared.stop.begin();
+    shared.limits = &limits;
     if (!prepare(given, limits)) return;
     deepen();
     finish();
 }
 
 bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
-    searchStartMillis = clock();
+    // A helper leaves the time and the depth to the thread that reports, which stops it.
+    const bool reporting = index == 0;
+    searchStartMillis = now();
+    if (reporting) shared.startClock(limits, searchStartMillis);
     board = std::make_unique<Board>(given);
     nextTimeCheck = TIME_CHECK_INTERVAL;
     board->reserveStates(PREPARED_RECORDS);
 
     Board& b = *board;
-    int32_t* moves = stack.moves.data();
-    // Only moves the make operation accepts are root moves: the evasion generator lets through an
-    // en-passant capture that uncovers the own king, and king steps along a third checker's line.
-    const int n = keepAllowedRootMoves(moves, b.generateLegalMoves(moves, 0), limits);
+    const int n = root.build(b, stack.moves.data(), limits);
     rootMoves = n;
     stack.midx = n;
 
-    // A helper leaves the time and the depth to the thread that reports, which stops it.
-    const bool reporting = index == 0;
     maxDepth = reporting ? limits.deepestIteration() : SearchLimits::MAX_DEPTH;
-    targetTime = reporting && limits.targetTime >= 0 ? limits.targetTime : NO_LIMIT;
-    maxTime = reporting && limits.maxTime >= 0 ? limits.maxTime : NO_LIMIT;
     nodeLimit = limits.nodes > 0 ? limits.nodes : NO_LIMIT;
     mateLimit = limits.mate > 0 ? limits.mate : 0;
-    // A helper searches one line at a time: the one thread 0 searches.
-    lineCount = reporting ? std::clamp(limits.lines, 1, SearchLimits::MAX_LINES) : 1;
-    if (lineCount > 1) lines.resize(static_cast<std::size_t>(std::min(lineCount, n)));
-    if (!reporting) shown.reserve(SearchLimits::MAX_LINES);
-    shownRead = false;
-    shownFirst = 0;
+    root.prepareLines(limits, reporting, n);
+    root.resetFollowing();
     abandoned = false;
     selDepth = 0;
 
@@ -223,7 +199,7 @@ bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
     history.clear();
     killers.clear();
     pv.reset();
-    crumbs = pool != nullptr && pool->getThreads() > 1 ? pool->crumbs.data() : nullptr;
+    crumbs = shared.getThreads() > 1 ? shared.crumbs.data() : nullptr;
 
     if (n == 0) {
         report(0, 0, NO_MOVE, b.isChecked() ? Scores::MATED : drawScore());
@@ -241,24 +217,33 @@ void Seeker::deepen() {
             // again for that line.
             for (bool again = true; again;) {
                 abandoned = false;
-                v = lineCount > 1 ? searchLines(depth)
-                                  : searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, followShown());
+                v = root.getLineCount() > 1
+                        ? searchLines(depth)
+                        : searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, followShown());
                 again = abandoned && !isStopped();
             }
-            // A mate ends the search once an iteration is as deep as the mate is long: one met
-            // sooner, in the table, is left for the next iterations to search through.
-            if (getStopOnMate() && Scores::isMateWithin(v, depth)) break;
-            if (clock() - searchStartMillis > targetTime / ITERATION_TIME_SHARE) break;
-            if (isStopped()) break;
+            if (!beginsAnother(depth, v)) break;
         }
         if (depth + 1 > maxDepth) break;
     }
 }
 
+bool Seeker::beginsAnother(int depth, int score) {
+    // A mate ends the search once an iteration is as deep as the mate is long: one met sooner,
+    // in the table, is left for the next iterations to search through.
+    if (getStopOnMate() && Scores::isMateWithin(score, depth)) return false;
+    // Time is thread 0's to keep: the clock's target, read as each iteration ends.
+    if (index == 0) {
+        const SearchClock& clock = shared.getClock();
+        if (clock.elapsed(now()) > clock.getTarget() / ITERATION_TIME_SHARE) return false;
+    }
+    return !isStopped();
+}
+
 void Seeker::finish() {
     observer.finished();
     totalNodes.store(getTotalNodes() + getNodes(), std::memory_order_relaxed);
-    totalTime.store(getTotalTime() + clock() - searchStartMillis, std::memory_order_relaxed);
+    totalTime.store(getTotalTime() + now() - searchStartMillis, std::memory_order_relaxed);
 }
 
 // Half the helpers begin one ply deeper, so that from the first iterations on some threads are
@@ -266,55 +251,30 @@ void Seeker::finish() {
 // pace, and the marks of the nodes near the root keep them apart.
 bool Seeker::skipsIteration(int depth) const { return depth == 1 && index % 2 == 1; }
 
-bool Seeker::shownChanged() const { return pool->shown.getVersion() != shownVersion; }
+bool Seeker::shownChanged() const { return root.shownChanged(shared.shown); }
 
 int Seeker::followShown() {
-    if (index == 0 || pool == nullptr) return 0;
-    if (shownRead && !shownChanged()) return shownFirst;
-    shownVersion = pool->shown.copy(shown);
-    shownRead = true;
-    int32_t* moves = stack.moves.data();
-    int first = 0;
-    for (const int32_t m : shown) {
-        for (int i = first; i < rootMoves; ++i) {
-            if (moves[i] != m) continue;
-            // Shifting keeps the order of the moves behind it.
-            for (int k = i; k > first; --k) moves[k] = moves[k - 1];
-            moves[first++] = m;
-            break;
-        }
-    }
-    // Thread 0 never leaves out every root move; a list that would is stale and ignored.
-    shownFirst = first < rootMoves ? first : 0;
-    return shownFirst;
+    if (index == 0) return 0;
+    return root.follow(shared.shown, stack.moves.data(), rootMoves);
 }
 
 int Seeker::searchLines(int depth) {
-    const int count = static_cast<int>(lines.size());
-    const bool helped = pool != nullptr && pool->getThreads() > 1;
+    const int count = root.getLineRoom();
+    const bool helped = shared.getThreads() > 1;
     int best = -Scores::INFINITY_SCORE;
     int done = 0;
     for (; done < count; ++done) {
-        if (helped) pool->shown.publish(stack.moves.data(), done);
+        if (helped) shared.shown.publish(stack.moves.data(), done);
         const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, done);
         if (done == 0) best = v;
         if (isStopped()) break;
-        Line& line = lines[done];
-        line.move = stack.moves[done];
-        line.score = v;
         pv.extend(*board, table);
-        line.length = pv.getLength();
-        std::copy(pv.getLine(), pv.getLine() + line.length, line.pv);
+        root.keepLine(done, stack.moves[done], v, pv);
     }
-    // Best first. A later line may score more than an earlier one, since each search meets
-    // another table; the sort keeps the order of equal ones, and the root list follows it, so
-    // that the next iteration takes the lines up in this order.
-    for (int k = 1; k < done; ++k)
-        for (int j = k; j > 0 && lines[j].score > lines[j - 1].score; --j) std::swap(lines[j], lines[j - 1]);
-    for (int k = 0; k < done; ++k) stack.moves[k] = lines[k].move;
+    root.orderLines(done, stack.moves.data());
     // An iteration that was stopped shows the lines it finished.
     reportLines(depth, done);
-    if (done > 0) return lines[0].score;
+    if (done > 0) return root.line(0).score;
     // Stopped before the search found its first line: the best move so far, which the root
     // search has put first, is better than none. Not being a line found, it is not one shown.
     if (depth == 1 && best > -Scores::INFINITY_SCORE) report(depth, 0, stack.moves[0], best);
@@ -330,8 +290,8 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
     const int childDepth = (depth - 1) * ONE_PLY;
     // Only thread 0 reports; with several lines they are reported together once found.
     const bool reporting = index == 0;
-    const bool reportsMoves = reporting && lineCount == 1;
-    const bool following = !reporting && pool != nullptr;
+    const bool reportsMoves = reporting && root.getLineCount() == 1;
+    const bool following = !reporting;
     int i = first;
     for (; i < n; ++i) {
         const int m = stack.moves[i];
@@ -387,12 +347,18 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
     return best;
 }
 
+// The hard limit, kept with a margin to spare.
+bool Seeker::pastMax() const {
+    const SearchClock& clock = shared.getClock();
+    return clock.elapsed(now()) >= clock.getMax() - STOP_MARGIN_MS;
+}
+
 // Time and node limits, read every TIME_CHECK_INTERVAL nodes of either kind: a crowded board can
 // keep quiescence busy for seconds below one alpha-beta node. Reaching one stops the search.
 bool Seeker::limitReached() {
     if (--nextTimeCheck != 0) return false;
     nextTimeCheck = TIME_CHECK_INTERVAL;
-    if (clock() - searchStartMillis >= maxTime - STOP_MARGIN_MS || searchNodes() >= nodeLimit) {
+    if ((index == 0 && pastMax()) || searchNodes() >= nodeLimit) {
         stop();
         return true;
     }
@@ -440,38 +406,15 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     // Null move: the side to move passes; if the reduced search still reaches beta, a real move
     // would too.
     if (!inCheck && allowNull && b.hasAnyNonPawn() && getDoNull()) {
-        const int r = (depth <= DEEP_NULL_DEPTH ||
-                       (depth <= DEEP_NULL_DEPTH_IN_ENDINGS && b.getMaxNonPawns() <= ENDING_PIECES))
-                          ? NULL_REDUCTION
-                          : DEEP_NULL_REDUCTION;
-        b.doNullMove();
-        const int v = -ab(depth - r, -beta, 1 - beta, false);
-        b.undoNullMove();
-        if (v >= beta) {
-            // A stopped search returns values that mean nothing: they must not reach the table.
-            if (!isStopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
-            return v;
-        }
+        int v;
+        if (nullMoveCuts(depth, beta, ply, v)) return v;
     }
 
     // A stopped search unwinds here: every node entered after the stop returns before its moves.
     if (isStopped()) return 0;
 
     // Futility margin, and the razoring reduction at three plies.
-    int fmargin = Scores::INFINITY_SCORE;
-    if (getDoFutile() && !inCheck) {
-        const int eval = b.state->score;
-        int p = wholePlies(depth);
-        if (p == PRE_PRE_FRONTIER && alpha > eval + RAZOR_MARGIN) {
-            depth -= ONE_PLY;
-            p = PRE_FRONTIER;
-        }
-        if (p == PRE_FRONTIER) {
-            fmargin = eval + EXTENDED_FUTILITY_MARGIN;
-        } else if (p == FRONTIER) {
-            fmargin = eval + FUTILITY_MARGIN;
-        }
-    }
+    const int fmargin = futilityMargin(depth, alpha, inCheck);
 
     const int start = stack.midx;
     int best = -Scores::INFINITY_SCORE;
@@ -508,7 +451,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
                 continue;
             // Another thread in the child: put off, but never the first move, which gives the
             // node its score.
-            if (marking && tried > 0 && deferredCount < MAX_DEFERRED && CrumbMark::busy(crumbs, b.keyAfter(m), index)) {
+            if (putsOff(marking, tried, deferredCount, m)) {
                 deferred[deferredCount++] = m;
                 continue;
             }
@@ -528,15 +471,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         ++tried;
         if (v > best) {
             if (v >= beta) {
-                bump(cuts);
-                if (tried == 1) bump(firstCuts);
-                if (!isStopped()) table.store(b.state->key, wholePlies(depth), v, Table::LOWER, m, ply);
-                // Captures are ordered by their exchange value already: only quiet moves are
-                // remembered as killers and in the history.
-                if (!Moves::isCapture(m)) {
-                    killers.apply(m, ply);
-                    history.apply(m, wholePlies(depth));
-                }
+                cutOff(depth, v, m, ply, tried);
                 stack.midx = start;
                 pv.cut(ply);
                 return v;
@@ -558,6 +493,53 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     stack.midx = start;
     if (!isStopped()) table.store(b.state->key, wholePlies(depth), best, bound, bestMove, ply);
     return best;
+}
+
+bool Seeker::nullMoveCuts(int depth, int beta, int ply, int& score) {
+    Board& b = *board;
+    const int r = (depth <= DEEP_NULL_DEPTH ||
+                   (depth <= DEEP_NULL_DEPTH_IN_ENDINGS && b.getMaxNonPawns() <= ENDING_PIECES))
+                      ? NULL_REDUCTION
+                      : DEEP_NULL_REDUCTION;
+    b.doNullMove();
+    const int v = -ab(depth - r, -beta, 1 - beta, false);
+    b.undoNullMove();
+    if (v < beta) return false;
+    // A stopped search returns values that mean nothing: they must not reach the table.
+    if (!isStopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
+    score = v;
+    return true;
+}
+
+// The margin below which a quiet move is skipped (INFINITY_SCORE: none is); at three plies a node
+// far below alpha loses a ply first (razoring), which depth takes along.
+int Seeker::futilityMargin(int& depth, int alpha, bool inCheck) const {
+    if (!getDoFutile() || inCheck) return Scores::INFINITY_SCORE;
+    const int eval = board->state->score;
+    int p = wholePlies(depth);
+    if (p == PRE_PRE_FRONTIER && alpha > eval + RAZOR_MARGIN) {
+        depth -= ONE_PLY;
+        p = PRE_FRONTIER;
+    }
+    if (p == PRE_FRONTIER) return eval + EXTENDED_FUTILITY_MARGIN;
+    if (p == FRONTIER) return eval + FUTILITY_MARGIN;
+    return Scores::INFINITY_SCORE;
+}
+
+bool Seeker::putsOff(bool marking, int tried, int deferredCount, int move) const {
+    return marking && tried > 0 && deferredCount < MAX_DEFERRED && CrumbMark::busy(crumbs, board->keyAfter(move), index);
+}
+
+void Seeker::cutOff(int depth, int score, int move, int ply, int tried) {
+    bump(cuts);
+    if (tried == 1) bump(firstCuts);
+    if (!isStopped()) table.store(board->state->key, wholePlies(depth), score, Table::LOWER, move, ply);
+    // Captures are ordered by their exchange value already: only quiet moves are remembered as
+    // killers and in the history.
+    if (!Moves::isCapture(move)) {
+        killers.apply(move, ply);
+        history.apply(move, wholePlies(depth));
+    }
 }
 
 int Seeker::qs(int alpha, int beta) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "search/History.h"
-#include "search/Killers.h"
+#include "search/classic/History.h"
+#include "search/classic/Killers.h"
 
 namespace orrendal {
 namespace {

@@ -1,4 +1,4 @@
-#include "search/Seeker.h"
+#include "search/classic/Seeker.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "core/Moves.h"
 #include "core/Position.h"
 #include "core/Scores.h"
+#include "search/SearchClock.h"
 #include "search/SearchLimits.h"
 #include "search/SearchObserver.h"
 #include "search/SearchResults.h"
@@ -406,6 +407,52 @@ TEST(SeekerTest, ANewIterationStartsOnlyWithinHalfTheTargetTime) {
         EXPECT_EQ(f.recorder.lastCompleted().getDepth(), c.deepest) << c.targetTime;
         EXPECT_EQ(f.recorder.reports.back().getDepth(), c.deepest) << c.targetTime;
     }
+}
+
+// A clock that the caller keeps replaces the limits' times: its target decides whether another
+// iteration begins, and a restart while the search waits for its time (ponderhit) is read at the
+// next iteration's end.
+TEST(SeekerTest, AClockInTheLimitsDecidesOnTheNextIteration) {
+    const Board board = boardOf("8/8/8/3k4/8/3K4/3P4/8 w - - 0 1");
+    struct Case {
+        int64_t target;
+        int64_t limitsTarget;
+        int deepest;
+    };
+    // Under the ticking clock a target of 0 ends the search after its first iteration; no
+    // target searches to the depth, whatever the limits' own target says.
+    for (const Case c : {Case{0, -1, 1}, Case{-1, 0, 5}, Case{2, -1, 1}}) {
+        Fixture f;
+        f.seeker.setClock(&tickingClock);
+        ticks = 100;
+        SearchClock clock;
+        clock.restart(100, c.target, -1);
+        SearchLimits limits = timed(5, c.limitsTarget, -1);
+        limits.clock = &clock;
+        f.seeker.search(board, limits);
+        EXPECT_EQ(f.recorder.lastCompleted().getDepth(), c.deepest) << c.target;
+    }
+    // Restarted from the observer after the first iteration: the new target lets it go on.
+    class Restarting : public Recorder {
+    public:
+        void update(const SearchResults& results) override {
+            Recorder::update(results);
+            if (results.isPlyCompleted() && results.getDepth() == 1) clock->restart(ticks.load(), -1, -1);
+        }
+        SearchClock* clock = nullptr;
+    };
+    Table table{1 << 16};
+    Restarting recorder;
+    Seeker seeker(recorder, table);
+    seeker.setClock(&tickingClock);
+    SearchClock clock;
+    ticks = 0;
+    clock.restart(0, 0, -1);
+    recorder.clock = &clock;
+    SearchLimits limits = depthOnly(4);
+    limits.clock = &clock;
+    seeker.search(board, limits);
+    EXPECT_EQ(recorder.lastCompleted().getDepth(), 4);
 }
 
 // A clock that jumps far past any limit after its first readings and keeps, at every late reading

@@ -1,4 +1,4 @@
-#include "search/MovePicker.h"
+#include "search/classic/MovePicker.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "core/Board.h"
 #include "core/Moves.h"
-#include "search/History.h"
-#include "search/Killers.h"
+#include "search/classic/History.h"
+#include "search/classic/Killers.h"
 #include "search/MoveStack.h"
 #include "search/Table.h"
 

@@ -1,30 +1,30 @@
-// The searcher: iterative deepening over a principal-variation alpha-beta search with quiescence.
+// The specified searcher (the classic style): iterative deepening over a principal-variation
+// alpha-beta search with quiescence, null move, futility and check extensions.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "search/History.h"
-#include "search/Killers.h"
 #include "search/MoveStack.h"
 #include "search/PrimaryVariation.h"
-#include "search/SearchCrumbs.h"
+#include "search/RootMoves.h"
 #include "search/SearchLimits.h"
-#include "search/SearchStop.h"
+#include "search/SearchShared.h"
+#include "search/Searcher.h"
 #include "search/Table.h"
+#include "search/classic/History.h"
+#include "search/classic/Killers.h"
 
 namespace orrendal {
 
 class Board;
 class SearchObserver;
-class SearchPool;
 
 // Aligned to cache lines, so that the counters one thread writes at every node never share a line
 // with another thread's searcher.
-class alignas(64) Seeker {
+class alignas(64) Seeker final : private SearchSharedOwner, public Searcher {
 public:
     // Depths count sixteenths of a ply, so that extensions can add parts of a ply.
     static constexpr int ONE_PLY = 16;
@@ -38,13 +38,17 @@ public:
     static constexpr int64_t ITERATION_TIME_SHARE = 2;
 
     // A millisecond clock; the wall clock unless a test installs its own.
-    using Clock = int64_t (*)();
-    static int64_t wallClock();
+    using Clock = SearchShared::TimeSource;
+    static int64_t wallClock() { return SearchShared::wallClock(); }
 
+    // A searcher on its own: one thread, with a stop and counters of its own.
     Seeker(SearchObserver& observer, Table& table);
-    ~Seeker();
-    Seeker(const Seeker&) = delete;
-    Seeker& operator=(const Seeker&) = delete;
+    // Thread index of a pool's search, whose state shared holds; only index 0 reports.
+    Seeker(SearchObserver& observer, SearchShared& shared, int index);
+    ~Seeker() override;
+
+    // The style's factory.
+    static std::unique_ptr<Searcher> make(SearchObserver& observer, SearchShared& shared, int index);
 
     // Searches a copy of board within the limits; everything it finds arrives through the
     // observer. The stop flag is cleared first, unless armStop() armed it for this search.
@@ -52,42 +56,42 @@ public:
 
     // Safe from any thread at any time. A caller that starts the search on another thread calls
     // armStop() before it starts that thread, so that a stop arriving in between is kept.
-    void stop() { stopFlag->request(); }
-    void armStop() { stopFlag->arm(); }
-    bool isStopped() const { return stopFlag->requested(); }
+    void stop() { shared.stop.request(); }
+    void armStop() { shared.stop.arm(); }
+    bool isStopped() const { return shared.stop.requested(); }
 
-    void setDoNull(bool on) { doNull.store(on, std::memory_order_relaxed); }
-    void setDoFutile(bool on) { doFutile.store(on, std::memory_order_relaxed); }
-    void setStopOnMate(bool on) { stopOnMate.store(on, std::memory_order_relaxed); }
-    bool getDoNull() const { return doNull.load(std::memory_order_relaxed); }
-    bool getDoFutile() const { return doFutile.load(std::memory_order_relaxed); }
-    bool getStopOnMate() const { return stopOnMate.load(std::memory_order_relaxed); }
+    // The switches are the search's: a pool's searchers share them.
+    void setDoNull(bool on) { shared.switches.doNull.store(on, std::memory_order_relaxed); }
+    void setDoFutile(bool on) { shared.switches.doFutile.store(on, std::memory_order_relaxed); }
+    void setStopOnMate(bool on) { shared.switches.stopOnMate.store(on, std::memory_order_relaxed); }
+    bool getDoNull() const { return shared.switches.doNull.load(std::memory_order_relaxed); }
+    bool getDoFutile() const { return shared.switches.doFutile.load(std::memory_order_relaxed); }
+    bool getStopOnMate() const { return shared.switches.stopOnMate.load(std::memory_order_relaxed); }
 
     // Statistics of this thread: readable from any thread, also while a search runs.
-    int64_t getNodes() const { return nodes.load(std::memory_order_relaxed); }
     int64_t getTotalNodes() const { return totalNodes.load(std::memory_order_relaxed); }
     int64_t getTotalTime() const { return totalTime.load(std::memory_order_relaxed); }
     int64_t getCuts() const { return cuts.load(std::memory_order_relaxed); }
     int64_t getFirstCuts() const { return firstCuts.load(std::memory_order_relaxed); }
     int getFirstCutRatio() const;
-    std::string toString() const;
+    std::string toString() const override;
 
-    void setClock(Clock c) { clock = c; }
-
-private:
-    friend class SearchPool;
-    // Thread index of a pool: shares the pool's stop and counts its nodes with the others'; only
-    // index 0 reports.
-    Seeker(SearchObserver& observer, Table& table, SearchPool& pool, int index);
+    // The clock of a searcher on its own (in a pool, the pool's setClock).
+    void setClock(Clock c) { shared.timeSource = c; }
 
     // The steps of a search. prepare copies the board, builds the root list and clears what the
     // last search left; it returns false for a position without moves, which it has reported.
     // deepen runs the iterations, finish tells the observer and adds to the totals.
-    bool prepare(const Board& given, const SearchLimits& limits);
-    void deepen();
-    void finish();
+    bool prepare(const Board& given, const SearchLimits& limits) override;
+    void deepen() override;
+    void finish() override;
+
+private:
     // A helper skips some iterations, so that the threads spread over the depths.
     bool skipsIteration(int depth) const;
+    // Whether thread 0 lets the next iteration begin after the one of depth that scored score:
+    // the target time, a mate as deep as the depth, the stop.
+    bool beginsAnother(int depth, int score);
 
     // Searches the root moves from first on (those before it are left out) and gives the score of
     // the best, which it swaps to first.
@@ -101,66 +105,49 @@ private:
     int followShown();
     bool shownChanged() const;
     int ab(int depth, int alpha, int beta, bool allowNull);
+    // The steps of ab before its moves, each of which may end the node with its score.
+    bool nullMoveCuts(int depth, int beta, int ply, int& score);
+    int futilityMargin(int& depth, int alpha, bool inCheck) const;
+    // Several threads: whether a move another thread is searching now is put off.
+    bool putsOff(bool marking, int tried, int deferredCount, int move) const;
+    // A beta cut-off by move m: stored, and remembered by killers and history when quiet.
+    void cutOff(int depth, int score, int move, int ply, int tried);
     int qs(int alpha, int beta);
     void report(int depth, int movesDone, int move, int score);
     void stopAtMate(int depth, int score);
     int drawScore() const;
-    int keepAllowedRootMoves(int32_t* moves, int n, const SearchLimits& limits) const;
     int nodesBeforeCheck() const;
     bool limitReached();
-    // The nodes of the whole search: every thread's when the searcher is one of a pool's.
-    int64_t searchNodes() const;
+    bool pastMax() const;
+    int64_t now() const { return shared.now(); }
+    // The nodes of the whole search: every thread's.
+    int64_t searchNodes() const { return shared.getNodes(); }
 
-    SearchObserver& observer;
     Table::Port table;
     std::unique_ptr<Board> board;
     History history;
     Killers killers;
     PrimaryVariation pv;
     MoveStack stack;
+    RootMoves root;
     Crumb* crumbs = nullptr;
-    SearchStop ownStop;
-    SearchStop* stopFlag = &ownStop;
-    SearchPool* pool = nullptr;
-    int index = 0;
+    std::atomic<int64_t>& nodes;
     int rootMoves = 0;
     int rootPly = 0;
     int nextTimeCheck = TIME_CHECK_INTERVAL;
     int maxDepth = SearchLimits::MAX_DEPTH;
     int mateLimit = 0;
     int64_t searchStartMillis = 0;
-    int64_t targetTime = 0;
-    int64_t maxTime = 0;
     int64_t nodeLimit = 0;
-    Clock clock = &Seeker::wallClock;
     // The deepest ply reached in the current iteration, quiescence included; this thread's alone.
     int selDepth = 0;
-
-    // The lines each iteration looks for, and what the current one has found of them.
-    struct Line {
-        int move;
-        int score;
-        int length;
-        int32_t pv[PrimaryVariation::MAX_PLY];
-    };
-    int lineCount = 1;
-    std::vector<Line> lines;
-    // A helper's copy of the moves that thread 0 leaves out, the version of it, how many of them
-    // lead the helper's root list, and whether an iteration was given up because they changed.
-    std::vector<int32_t> shown;
-    uint32_t shownVersion = 0;
-    bool shownRead = false;
-    int shownFirst = 0;
+    // A helper gave up an iteration because thread 0 took up another line.
     bool abandoned = false;
 
-    std::atomic<int64_t> nodes{0};
     std::atomic<int64_t> cuts{0};
     std::atomic<int64_t> firstCuts{0};
     std::atomic<int64_t> totalNodes{0};
     std::atomic<int64_t> totalTime{0};
-    std::atomic<bool> doNull{true};
-    std::atomic<bool> doFutile{true};
-    std::atomic<bool> stopOnMate{true};
 };
 
 }  // namespace orrendal
