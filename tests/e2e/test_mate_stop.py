@@ -8,6 +8,7 @@ search after it meets "mate in 3" in its first iteration.
 """
 import os
 import re
+import time
 import unittest
 
 import e2elib
@@ -18,7 +19,7 @@ BEFORE = "8/8/8/1pb1p3/8/8/K3p3/5k2 b - - 1 58"
 # After 58... e1=Q 59. Kb2: mate in 3.
 AFTER_MOVES = ["e2e1q", "a2b2"]
 SESSION = os.path.join(e2elib.DATA, "false-mate-session.txt")
-INFO_MATE = re.compile(r"^info depth (\d+) .* score mate (-?\d+) .* time (\d+) .* pv (.*)$")
+INFO_MATE = re.compile(r"^info depth (\d+) .* score mate (-?\d+) .* pv (.*)$")
 
 
 def mate_plies(moves):
@@ -35,7 +36,7 @@ class Fixture(unittest.TestCase):
         infos = [l for l in lines if l.startswith("info depth")]
         last = INFO_MATE.match(infos[-1])
         self.assertIsNotNone(last, infos[-1])
-        depth, moves, pv = int(last.group(1)), int(last.group(2)), last.group(4).split()
+        depth, moves, pv = int(last.group(1)), int(last.group(2)), last.group(3).split()
         self.assertEqual(moves, 3)
         self.assertGreaterEqual(depth, mate_plies(moves), infos)
         self.assertEqual(len(pv), mate_plies(moves))
@@ -77,14 +78,17 @@ def replay(test, threads):
         if not line.startswith("go"):
             continue
         searches += 1
+        started = time.monotonic()
         found = [l for l in s.lines_until(r"bestmove .*") if l.startswith("info depth") and " score " in l]
+        millis = (time.monotonic() - started) * 1000
         last = INFO_MATE.match(found[-1]) if found else None
         if last is None or int(last.group(2)) <= 0:
             continue
-        depth, moves, millis = int(last.group(1)), int(last.group(2)), int(last.group(3))
+        depth, moves = int(last.group(1)), int(last.group(2))
         # The clock may end a search whose last iteration found, through its extensions, a mate
-        # longer than its depth; it cannot before the search has had its share of the time. The
-        # smallest share a clock of this session gives is more than a 200th of the time on it.
+        # longer than its depth (the next iteration cut short at the deadline); it cannot before
+        # the search has had its share of the time. The smallest share a clock of this session
+        # gives is more than a 200th of the time on it.
         clock = min(int(t) for t in re.findall(r"[wb]time (\d+)", line))
         if depth < mate_plies(moves) and millis < clock // 200:
             early.append((searches, found[-1]))
