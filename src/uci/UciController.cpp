@@ -117,6 +117,9 @@ SearchLimits UciController::prepareSearch(const GoRequest& request) {
     // A mate in n moves is found within 2n plies and a margin, which the searcher keeps to.
     search.mate = static_cast<int>(std::min<int64_t>(request.mate, SearchLimits::MAX_DEPTH));
     search.lines = multiPv;
+    // Every bestmove is a move the search has searched, however the go ends: its first iteration
+    // takes microseconds.
+    search.wholeFirstIteration = true;
     search.clock = &clock;
     searchStarted = Millis::now();
     // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
@@ -192,8 +195,11 @@ void UciController::startClock(const GoRequest& request) {
         target = b.target;
         hard = SaturatingMillis::add(now, b.max);
     }
+    // A movetime within the reaction keeps a millisecond of search, which goes deeper than mates
+    // in one; 0 keeps none, and the search ends after its first iteration.
     if (request.moveTime)
-        hard = std::min(hard, SaturatingMillis::add(now, std::max<int64_t>(*request.moveTime - MOVETIME_REACTION, 0)));
+        hard = std::min(hard, SaturatingMillis::add(now, std::max(*request.moveTime - MOVETIME_REACTION,
+                                                                  std::min<int64_t>(*request.moveTime, 1))));
     // The maximum is the deadline watcher's to keep.
     clock.restart(now, target, -1);
     hardDeadline = hard;

@@ -318,7 +318,8 @@ GoRequest UciInterface::readGo(const std::vector<std::string>& words) {
             const std::string& text = words[++i];
             const std::optional<int64_t> n = Text::parseLong(text);
             const bool clockWord = word == "wtime" || word == "btime" || word == "winc" || word == "binc";
-            const int64_t least = clockWord ? INT64_MIN : word == "movestogo" || word == "movetime" ? 0 : 1;
+            // A movetime of 0 or less asks for the quickest answer: the first iteration's.
+            const int64_t least = clockWord || word == "movetime" ? INT64_MIN : word == "movestogo" ? 0 : 1;
             if (!n || *n < least) {
                 info("invalid value for go " + word + ": " + quote(text));
                 continue;
@@ -334,7 +335,7 @@ GoRequest UciInterface::readGo(const std::vector<std::string>& words) {
             if (word == "depth") limits.depth = *n;
             if (word == "nodes") limits.nodes = *n;
             if (word == "mate") limits.mate = *n;
-            if (word == "movetime") limits.moveTime = millis;
+            if (word == "movetime") limits.moveTime = std::max<int64_t>(millis, 0);
         } else {
             appendQuoted(unknown, word);
         }

@@ -307,7 +307,6 @@ class EveryGoIsAnswered(unittest.TestCase):
             ("go depth 0", ["info string invalid value for go depth: 0"], BACK_RANK_SEARCH),
             ("go nodes 0 mate 0", ["info string invalid value for go nodes: 0",
                                    "info string invalid value for go mate: 0"], BACK_RANK_SEARCH),
-            ("go movetime -5", ["info string invalid value for go movetime: -5"], BACK_RANK_SEARCH),
             ("go depth x", ["info string invalid value for go depth: x"], BACK_RANK_SEARCH),
             ("go movetime 1.5", ["info string invalid value for go movetime: 1.5"], BACK_RANK_SEARCH),
             ("go nodes 99999999999999999999", ["info string invalid value for go nodes: 99999999999999999999"],
@@ -404,6 +403,51 @@ class EveryGoIsAnswered(unittest.TestCase):
             s.expect(BESTMOVE)
             self.assertGreaterEqual(time.monotonic() - started, (movetime - 10) / 1000, movetime)
         s.finish(self)
+
+
+# A rook mates in one on the back rank; the first move generated is f2f3.
+ROOK_MATE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"
+COMPLETED_DEPTH = re.compile(r"info depth (\d+) seldepth \d+ multipv 1 score .* pv (\S+).*")
+
+
+class SearchedAnswers(unittest.TestCase):
+    """Every bestmove comes from at least one finished iteration, however the go ends: the first
+    iteration takes microseconds."""
+
+    def answer_of(self, lines):
+        s = Uci()
+        s.send(*lines)
+        found = s.lines_until(r"bestmove .*")
+        s.finish(self)
+        return found
+
+    def assert_searched(self, found, depth=1):
+        last = COMPLETED_DEPTH.fullmatch(found[-2])
+        self.assertIsNotNone(last, found)
+        self.assertGreaterEqual(int(last.group(1)), depth, found)
+        self.assertEqual(found[-1].split()[:2], ["bestmove", last.group(2)], found)
+
+    def test_a_millisecond_is_time_enough_for_a_mate_in_one(self):
+        for t in (1, 2, 5):
+            found = self.answer_of(["position fen " + ROOK_MATE, "go movetime %d" % t])
+            self.assert_searched(found, depth=2)
+            self.assertEqual(found[-1], "bestmove a1a8", t)
+
+    def test_no_time_at_all_still_gets_the_first_iteration(self):
+        for go in ("go movetime 0", "go movetime -5", "go nodes 1", "go depth 1 nodes 1"):
+            found = self.answer_of(["position fen " + ROOK_MATE, go])
+            self.assertFalse([l for l in found if l.startswith("info string")], (go, found))
+            self.assert_searched(found)
+
+    def test_a_stop_at_once_still_gets_the_first_iteration(self):
+        for go in ("go infinite", "go ponder", "go movetime 100000", "go wtime 100000 btime 100000"):
+            found = self.answer_of(["position startpos", go, "stop"])
+            self.assert_searched(found)
+
+    def test_the_end_of_input_during_a_go_still_gets_the_first_iteration(self):
+        status, out, err = run(["position startpos", "go infinite"])
+        self.assertEqual((status, err), (0, b""))
+        self.assert_searched(out)
 
 
 class Searches(unittest.TestCase):

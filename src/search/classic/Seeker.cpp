@@ -189,6 +189,7 @@ bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
     root.resetFollowing();
     abandoned = false;
     selDepth = 0;
+    holdingStop = reporting && limits.wholeFirstIteration;
 
     rootPly = b.state->ply;
     // A helper's root is the reporting thread's and counted there.
@@ -222,6 +223,7 @@ void Seeker::deepen() {
                         : searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, followShown());
                 again = abandoned && !isStopped();
             }
+            holdingStop = false;
             if (!beginsAnother(depth, v)) break;
         }
         if (depth + 1 > maxDepth) break;
@@ -267,7 +269,7 @@ int Seeker::searchLines(int depth) {
         if (helped) shared.shown.publish(stack.moves.data(), done);
         const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, done);
         if (done == 0) best = v;
-        if (isStopped()) break;
+        if (stopped()) break;
         pv.extend(*board, table);
         root.keepLine(done, stack.moves[done], v, pv);
     }
@@ -306,7 +308,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
             if (alpha < v && v < beta) v = -ab(childDepth, -beta, -alpha, true);
         }
         b.undoMove();
-        if (isStopped()) {
+        if (stopped()) {
             --i;
             break;
         }
@@ -335,7 +337,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
             break;
         }
     }
-    if (best == alpha || isStopped()) {
+    if (best == alpha || stopped()) {
         if (bestIndex != -1) {
             int32_t* moves = stack.moves.data();
             const int32_t m = moves[bestIndex];
@@ -360,7 +362,7 @@ bool Seeker::limitReached() {
     nextTimeCheck = TIME_CHECK_INTERVAL;
     if ((index == 0 && pastMax()) || searchNodes() >= nodeLimit) {
         stop();
-        return true;
+        return stopped();
     }
     nextTimeCheck = nodesBeforeCheck();
     return false;
@@ -394,7 +396,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         const int v = qs(alpha, beta);
         pv.cut(ply);
         // A stop cuts quiescence short too: what it returns then must not reach the table.
-        if (!isStopped()) table.store(b.state->key, 0, v, Table::EXACT, NO_MOVE, ply);
+        if (!stopped()) table.store(b.state->key, 0, v, Table::EXACT, NO_MOVE, ply);
         return v;
     }
     // The table move usually comes first: its child's slot loads during the null move and the rest.
@@ -411,7 +413,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     }
 
     // A stopped search unwinds here: every node entered after the stop returns before its moves.
-    if (isStopped()) return 0;
+    if (stopped()) return 0;
 
     // Futility margin, and the razoring reduction at three plies.
     const int fmargin = futilityMargin(depth, alpha, inCheck);
@@ -491,7 +493,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         best = inCheck ? ply + Scores::MATED : drawScore();
     }
     stack.midx = start;
-    if (!isStopped()) table.store(b.state->key, wholePlies(depth), best, bound, bestMove, ply);
+    if (!stopped()) table.store(b.state->key, wholePlies(depth), best, bound, bestMove, ply);
     return best;
 }
 
@@ -506,7 +508,7 @@ bool Seeker::nullMoveCuts(int depth, int beta, int ply, int& score) {
     b.undoNullMove();
     if (v < beta) return false;
     // A stopped search returns values that mean nothing: they must not reach the table.
-    if (!isStopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
+    if (!stopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
     score = v;
     return true;
 }
@@ -533,7 +535,7 @@ bool Seeker::putsOff(bool marking, int tried, int deferredCount, int move) const
 void Seeker::cutOff(int depth, int score, int move, int ply, int tried) {
     bump(cuts);
     if (tried == 1) bump(firstCuts);
-    if (!isStopped()) table.store(board->state->key, wholePlies(depth), score, Table::LOWER, move, ply);
+    if (!stopped()) table.store(board->state->key, wholePlies(depth), score, Table::LOWER, move, ply);
     // Captures are ordered by their exchange value already: only quiet moves are remembered as
     // killers and in the history.
     if (!Moves::isCapture(move)) {
@@ -544,7 +546,7 @@ void Seeker::cutOff(int depth, int score, int move, int ply, int tried) {
 
 int Seeker::qs(int alpha, int beta) {
     // A stopped search unwinds here too: a crowded board can keep quiescence busy for long.
-    if (isStopped()) return 0;
+    if (stopped()) return 0;
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
     if (ply > selDepth) selDepth = ply;

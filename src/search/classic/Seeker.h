@@ -36,6 +36,10 @@ public:
     // Iterations: a new one starts only while at most the target time over this is used, because
     // the next iteration takes longer than all before it together and could not finish in the rest.
     static constexpr int64_t ITERATION_TIME_SHARE = 2;
+    // The most nodes a first iteration held to its end may take before a stop is heard: far more
+    // than the first iteration takes on any board a game reaches (some hundred nodes), about a
+    // tenth of a second.
+    static constexpr int64_t FIRST_ITERATION_NODES = 1000000;
 
     // A millisecond clock; the wall clock unless a test installs its own.
     using Clock = SearchShared::TimeSource;
@@ -119,6 +123,12 @@ private:
     int nodesBeforeCheck() const;
     bool limitReached();
     bool pastMax() const;
+    // Whether the search unwinds: a stop came, and the first iteration is not being held to its
+    // end. The hold gives way after FIRST_ITERATION_NODES, for a board whose captures alone keep
+    // the first iteration busy for minutes.
+    bool stopped() const {
+        return isStopped() && !(holdingStop && nodes.load(std::memory_order_relaxed) < FIRST_ITERATION_NODES);
+    }
     int64_t now() const { return shared.now(); }
     // The nodes of the whole search: every thread's.
     int64_t searchNodes() const { return shared.getNodes(); }
@@ -137,6 +147,8 @@ private:
     int nextTimeCheck = TIME_CHECK_INTERVAL;
     int maxDepth = SearchLimits::MAX_DEPTH;
     int mateLimit = 0;
+    // The first iteration runs to its end whatever stops the search (SearchLimits::wholeFirstIteration).
+    bool holdingStop = false;
     int64_t searchStartMillis = 0;
     int64_t nodeLimit = 0;
     // The deepest ply reached in the current iteration, quiescence included; this thread's alone.

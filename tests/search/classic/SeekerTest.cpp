@@ -273,6 +273,42 @@ TEST(SeekerTest, IterationsFollowTheDepthLimit) {
     EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 4);
 }
 
+// Held to its end, the first iteration outlasts a stop or a node limit that came before it, and the
+// move the search ends with is one it has searched; without the hold such a search ends with none.
+TEST(SeekerTest, AWholeFirstIterationOutlastsAStopThatCameFirst) {
+    const Board board = boardOf(test::MIDDLE_GAME);
+    for (const bool whole : {true, false}) {
+        for (int kind = 0; kind < 2; ++kind) {
+            Fixture f;
+            SearchLimits limits;
+            limits.wholeFirstIteration = whole;
+            if (kind == 0) {
+                f.seeker.armStop();
+                f.seeker.stop();
+            }
+            if (kind == 1) limits.nodes = 1;
+            f.seeker.search(board, limits);
+            const SearchResults& last = f.recorder.reports.back();
+            EXPECT_EQ(last.isPlyCompleted(), whole) << kind;
+            if (whole) {
+                EXPECT_EQ(last.getDepth(), 1) << kind;
+                EXPECT_NE(last.getMove(), NO_MOVE) << kind;
+            }
+            EXPECT_EQ(f.recorder.finishedCalls, 1) << kind;
+        }
+    }
+    // Where the captures alone keep the first iteration busy for minutes, the stop is heard
+    // after a bounded count of nodes.
+    Fixture f;
+    SearchLimits limits;
+    limits.wholeFirstIteration = true;
+    f.seeker.armStop();
+    f.seeker.stop();
+    f.seeker.search(boardOf(test::CROWDED), limits);
+    EXPECT_GE(f.seeker.getNodes(), Seeker::FIRST_ITERATION_NODES);
+    EXPECT_LT(f.seeker.getNodes(), 2 * Seeker::FIRST_ITERATION_NODES);
+}
+
 TEST(SeekerTest, AStopAfterTheSearchWasArmedIsKept) {
     Fixture f;
     Board board = boardOf(Position::INITIAL_FEN);
