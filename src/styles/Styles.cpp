@@ -3,6 +3,7 @@
 #include <array>
 
 #include "search/classic/Seeker.h"
+#include "search/strong/StrongSearcher.h"
 
 namespace orrendal {
 
@@ -11,11 +12,14 @@ namespace {
 // The first is the default.
 const std::array STYLES{
     SearchStyle{"classic", &Seeker::make},
+    SearchStyle{"strong", &strong::StrongSearcher::make},
 };
 
 }  // namespace
 
 std::span<const SearchStyle> Styles::all() { return STYLES; }
+
+const SearchStyle& Styles::forUci() { return STYLES[1]; }
 
 const SearchStyle* Styles::find(const std::string& name) {
     for (const SearchStyle& s : STYLES)

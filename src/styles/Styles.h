@@ -16,6 +16,8 @@ public:
     static std::span<const SearchStyle> all();
     // The default: the specified searcher.
     static const SearchStyle& byDefault() { return all().front(); }
+    // The default of orrendal-uci, whose users want the strongest engine: the strong searcher.
+    static const SearchStyle& forUci();
     // The style of a name (as given, lower case), or none.
     static const SearchStyle* find(const std::string& name);
     // The names one after another, separated by separator (for help texts and usage lines).

@@ -24,7 +24,7 @@ constexpr int MAX_SLOTS = 1 << 30;
 }  // namespace
 
 UciController::UciController(UciAnswers& answers, int hashMegabytes)
-    : answers(answers), table(slotsFor(hashMegabytes)), pool(*this, table, Styles::byDefault()),
+    : answers(answers), table(slotsFor(hashMegabytes)), pool(*this, table, Styles::forUci()),
       board(std::make_unique<Board>()) {}
 
 UciController::~UciController() { quit(); }

@@ -64,9 +64,9 @@ std::vector<Option> makeOptions() {
         // Analysis searches as a game does: the option is only checked.
         check("UCI_AnalyseMode", false, "accepted; analysis searches as a game does",
               [](UciController&, const Option&, const Value&) {}),
-        Option{"Style", Type::COMBO, Styles::byDefault().name, 0, 0, styles,
+        Option{"Style", Type::COMBO, Styles::forUci().name, 0, 0, styles,
                "the style cannot be changed while searching",
-               "the searcher; classic is orrendal's, node for node",
+               "the searcher; classic is orrendal's, node for node; strong has its own search, pruning and time",
                [](UciController& c, const Option&, const Value& v) { c.setStyle(*Styles::find(v.choice)); }},
     };
 }

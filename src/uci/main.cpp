@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         const std::optional<int32_t> threads = argc == 4 ? Text::parseInt(argv[3]) : 1;
         if (depth && *depth >= 1 && *depth <= SearchLimits::MAX_DEPTH && threads && *threads >= 1 &&
             *threads <= SearchPool::MAX_THREADS) {
-            UciInterface::bench(out, *depth, *threads, Styles::byDefault());
+            UciInterface::bench(out, *depth, *threads, Styles::forUci());
             return 0;
         }
     }

@@ -15,12 +15,22 @@ def bench(args):
     return status, out, err
 
 
-def stored_signature():
-    """The depth and the node total that tests/data/bench-signature.txt pins."""
+def stored_signatures():
+    """The (style, depth, node total) triples that tests/data/bench-signature.txt pins; the first
+    is the default style's, whose style is None."""
     with open(os.path.join(e2elib.DATA, "bench-signature.txt")) as f:
         lines = [line for line in f.read().splitlines() if line.strip() and not line.startswith("#")]
-    m = re.match(r"^depth (\d+) nodes (\d+)$", lines[0])
-    return int(m.group(1)), int(m.group(2))
+    found = []
+    for line in lines:
+        m = re.match(r"^(?:style (\w+) )?depth (\d+) nodes (\d+)$", line)
+        found.append((m.group(1), int(m.group(2)), int(m.group(3))))
+    return found
+
+
+def stored_signature():
+    """The depth and the node total of the default style."""
+    _, depth, nodes = stored_signatures()[0]
+    return depth, nodes
 
 
 def write_file(text):
@@ -48,16 +58,19 @@ class SearchBench(unittest.TestCase):
         self.assertEqual(runs[0], runs[1])
 
     def test_node_total_is_the_stored_signature(self):
-        depth, nodes = stored_signature()
-        status, out, err = bench(["search", "--depth", str(depth)])
-        self.assertEqual((status, err), (0, b""))
-        total = BENCH_LINE.match(out.splitlines()[-1])
-        self.assertIsNotNone(total, out)
-        found = int(total.group(1))
-        self.assertEqual(found, nodes,
-                         "the search's node signature at depth %d changed from %d to %d: a change of it is "
-                         "a change of the engine's play; where that is meant, the new total goes into "
-                         "tests/data/bench-signature.txt and the commit says so" % (depth, nodes, found))
+        signatures = stored_signatures()
+        self.assertEqual([style for style, _, _ in signatures], [None, "strong"])
+        for style, depth, nodes in signatures:
+            status, out, err = bench(["search", "--depth", str(depth)] + (["--style", style] if style else []))
+            self.assertEqual((status, err), (0, b""))
+            total = BENCH_LINE.match(out.splitlines()[-1])
+            self.assertIsNotNone(total, out)
+            found = int(total.group(1))
+            self.assertEqual(found, nodes,
+                             "the %s search's node signature at depth %d changed from %d to %d: a change of it "
+                             "is a change of the engine's play; where that is meant, the new total goes into "
+                             "tests/data/bench-signature.txt and the commit says so"
+                             % (style or "default", depth, nodes, found))
 
     def test_threads(self):
         # One thread is the plain search, node for node; several share the work and say so.
@@ -103,7 +116,7 @@ class SearchBench(unittest.TestCase):
 
     def test_bad_arguments(self):
         status, out, err = bench(["search", "--depth", "x"])
-        self.assertEqual((status, out, err), (2, b"usage: orrendal-bench search [--depth D] [--threads N] [--style classic] [FILE]\n", b""))
+        self.assertEqual((status, out, err), (2, b"usage: orrendal-bench search [--depth D] [--threads N] [--style classic|strong] [FILE]\n", b""))
         status, out, err = bench(["search", "/nonexistent/file.epd"])
         self.assertEqual((status, out, err), (1, b"cannot read /nonexistent/file.epd\n", b""))
         status, out, err = bench(["epd"])

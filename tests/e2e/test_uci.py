@@ -23,7 +23,7 @@ HANDSHAKE = [
     "option name Futility Pruning type check default true",
     "option name Stop On Mate type check default true",
     "option name UCI_AnalyseMode type check default false",
-    "option name Style type combo default classic var classic",
+    "option name Style type combo default strong var classic var strong",
     "uciok",
 ]
 
@@ -69,7 +69,7 @@ info depth 4 seldepth 7 multipv 1 score cp -8 nodes 890 nps N time T hashfull 0 
 info depth 4 seldepth 7 multipv 1 score cp -8 nodes 1622 nps N time T hashfull 0 pv e7e5 d2d4 d7d5 b1c3
 bestmove e7e5 ponder d2d4""".split("\n")
 
-INFO = re.compile(r"info depth (\d+) seldepth \d+ multipv 1 score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) time (\d+) "
+INFO = re.compile(r"info depth (\d+) seldepth \d+ multipv 1 score (cp -?\d+|mate -?\d+)(?: lowerbound| upperbound)? nodes (\d+) nps (\d+) time (\d+) "
                   r"hashfull (\d+)( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?")
 BESTMOVE = r"bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?"
 
@@ -93,9 +93,16 @@ def normalised(line):
     return re.sub(r"nps \d+ time \d+", "nps N time T", line)
 
 
+# The sessions whose replies are pinned byte for byte (or move for move) are those of the classic
+# style, the search of orrendal; the default style searches otherwise.
+CLASSIC = "setoption name Style value classic"
+
+
 class Uci(Session):
-    def __init__(self):
+    def __init__(self, style=None):
         super().__init__(binary=e2elib.ARGS.uci)
+        if style:
+            self.send("setoption name Style value " + style)
 
     def lines_until(self, pattern):
         """The lines up to and including the first one matching the pattern."""
@@ -259,7 +266,7 @@ class FixedReplies(unittest.TestCase):
         # A last command without its line feed still counts.
         status, out, err = e2elib.run([], stdin=b"isready", timeout=60, binary=e2elib.ARGS.uci)
         self.assertEqual((status, out, err), (0, b"readyok\n", b""))
-        s = Uci()
+        s = Uci("classic")
         s.send("position startpos moves e2e4", "go depth 4")
         self.assertEqual([normalised(line) for line in s.lines_until(BESTMOVE)], DEPTH_4_AFTER_E4)
         # The same search again from the table it filled gives the same move.
@@ -281,7 +288,7 @@ class FixedReplies(unittest.TestCase):
     def test_a_position_without_moves_answers_0000(self):
         for fen, score in (("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "cp 30"),
                            ("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "mate 0")):
-            s = Uci()
+            s = Uci("classic")
             s.send("position fen " + fen, "go depth 5")
             lines = s.lines_until(BESTMOVE)
             self.assertEqual([normalised(line) for line in lines],
@@ -302,7 +309,7 @@ bestmove d1d8""".split("\n")
 
 class EveryGoIsAnswered(unittest.TestCase):
     def test_a_word_it_cannot_use_drops_only_itself(self):
-        s = Uci()
+        s = Uci("classic")
         cases = [
             ("go depth 0", ["info string invalid value for go depth: 0"], BACK_RANK_SEARCH),
             ("go nodes 0 mate 0", ["info string invalid value for go nodes: 0",
@@ -364,11 +371,12 @@ class EveryGoIsAnswered(unittest.TestCase):
                    "go wtime %s btime %s winc %s binc %s movestogo %s" % ((huge,) * 5),
                    "go wtime 86400001 btime 1 movestogo 1 movetime 99999999999",
                    "go ponder wtime %s btime %s winc %s binc %s movetime %s" % ((huge,) * 5)):
+            mark = s.cursor
             s.send("position startpos", go)
             s.expect(r"info depth 5 .*")
             s.send("isready")
             s.expect("readyok")
-            self.assertFalse(any(line.startswith("bestmove") for line in s.lines[s.cursor - 8:]), go)
+            self.assertFalse(any(line.startswith("bestmove") for line in s.lines[mark:s.cursor]), go)
             s.send("stop")
             s.expect(BESTMOVE)
         # The clock of the side to move at its most negative, or spent: the move comes at once.
@@ -576,7 +584,7 @@ class Searches(unittest.TestCase):
                 s.expect(r"info string (invalid|missing) value for Hash.*")
             s.send("debug on", "go depth 2")
             lines = s.lines_until(BESTMOVE)
-            self.assertRegex(lines[-3], r"info string Seeker tm\..*")
+            self.assertRegex(lines[-3], r"info string (Seeker|Strong) tm\..*")
             self.assertRegex(lines[-2], r"info string Table " + table + r" fill\.\d+% scHits\.\d+% mvHits\.\d+%")
         s.send("debug off", "go depth 2")
         self.assertRegex(s.lines_until(BESTMOVE)[-2], r"info depth 2 .*")
@@ -585,7 +593,7 @@ class Searches(unittest.TestCase):
 
 # Any info line that reports a line of play, with its fields.
 LINE = re.compile(r"info depth (?P<depth>\d+) seldepth (?P<seldepth>\d+) multipv (?P<multipv>\d+) "
-                  r"score (?P<score>cp -?\d+|mate -?\d+) nodes (?P<nodes>\d+) nps \d+ time (?P<time>\d+) "
+                  r"score (?P<score>cp -?\d+|mate -?\d+)(?: lowerbound| upperbound)? nodes (?P<nodes>\d+) nps \d+ time (?P<time>\d+) "
                   r"hashfull (?P<hashfull>\d+) pv (?P<pv>[a-h][1-8][a-h][1-8][qrbn]?( [a-h][1-8][a-h][1-8][qrbn]?)*)")
 CURRMOVE = re.compile(r"info depth \d+ currmove ([a-h][1-8][a-h][1-8][qrbn]?) currmovenumber (\d+)")
 
@@ -749,7 +757,7 @@ class MultiPv(unittest.TestCase):
         referee.close(self)
 
     def test_one_line_keeps_the_form_of_a_search_without_the_option(self):
-        s = Uci()
+        s = Uci("classic")
         s.send("setoption name MultiPV value 3", "position startpos", "go depth 3")
         s.expect(BESTMOVE)
         s.send("setoption name MultiPV value 1", "ucinewgame", "position startpos moves e2e4", "go depth 4")
@@ -791,7 +799,7 @@ class MultiPv(unittest.TestCase):
 
     def test_hashfull_grows_in_a_search_and_starts_from_0(self):
         s = Uci()
-        s.send("setoption name Hash value 1", "position startpos", "go depth 9")
+        s.send("setoption name Hash value 1", "position startpos", "go depth 12")
         full = [int(LINE.fullmatch(l).group("hashfull")) for l in s.lines_until(BESTMOVE)[:-1] if LINE.fullmatch(l)]
         self.assertEqual(full[0], 0)
         self.assertEqual(full, sorted(full))
@@ -881,7 +889,9 @@ class HugeStackLimit(unittest.TestCase):
 
 class Programs(unittest.TestCase):
     def test_bench_matches_the_search_benchmark(self):
-        status, out, _ = e2elib.run(["search", "--depth", "5"], binary=e2elib.ARGS.bench, timeout=600)
+        # orrendal-uci's bench searches with its default style.
+        status, out, _ = e2elib.run(["search", "--depth", "5", "--style", "strong"], binary=e2elib.ARGS.bench,
+                                    timeout=600)
         self.assertEqual(status, 0)
         nodes = re.search(rb"bench: (\d+) nodes", out).group(1).decode()
         status, out, err = e2elib.run(["bench", "5"], binary=e2elib.ARGS.uci, timeout=600)
