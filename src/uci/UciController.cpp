@@ -152,15 +152,49 @@ void UciController::startWatcher(const GoRequest& request) {
 }
 
 void UciController::startSearch(SearchLimits search, const std::vector<int32_t>& legal) {
-    std::optional<std::thread> worker =
-        ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), search, legal]() mutable {
-            searchWorker(std::move(root), std::move(search), std::move(legal));
-        });
-    if (worker) {
-        searchThread = std::move(*worker);
-        return;
+    const int threads = pool.getThreads();
+    for (;;) {
+        std::optional<std::thread> worker =
+            ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), search, legal]() mutable {
+                searchWorker(std::move(root), std::move(search), std::move(legal));
+            });
+        if (worker) {
+            searchThread = std::move(*worker);
+            if (pool.getThreads() < threads) answers.info(helpersLetGo(threads));
+            return;
+        }
+        // The search's own thread comes first: a helper gives its thread back for it.
+        if (pool.getThreads() == 1) break;
+        pool.resize(pool.getThreads() - 1);
     }
-    answers.info("no thread for the search: it is skipped");
+    if (threads > 1) answers.info(helpersLetGo(threads));
+    answers.info("no thread for the search: its first iteration runs on the thread that reads the commands");
+    searchHere(std::move(search), legal);
+}
+
+std::string UciController::helpersLetGo(int threads) const {
+    const int gone = threads - pool.getThreads();
+    return "no thread for the search: " + std::to_string(gone) + (gone == 1 ? " helper" : " helpers") +
+           " let go for it, " + std::to_string(pool.getThreads()) + " of " + std::to_string(threads) + " threads search";
+}
+
+void UciController::searchHere(SearchLimits search, const std::vector<int32_t>& legal) {
+    bool waits;
+    {
+        std::lock_guard lock(mutex);
+        waits = infinite || pondering;
+    }
+    // Nothing reads a command while this thread searches, not even stop: the search is its first
+    // iteration, which takes microseconds, and a go that waits for stop (or ponderhit) holds the
+    // answer until it comes.
+    search.depth = 1;
+    haveBest = false;
+    answers.searchStarts();
+    try {
+        pool.search(*board, search);
+    } catch (const std::exception& e) {
+        failed(e);
+    }
     {
         std::lock_guard lock(mutex);
         searchOver = true;
@@ -168,7 +202,22 @@ void UciController::startSearch(SearchLimits search, const std::vector<int32_t>&
     changed.notify_all();
     if (watcherThread.joinable()) watcherThread.join();
     watching = false;
-    answerWithoutSearch(legal.empty() ? NO_MOVE : legal[0]);
+    const int move = haveBest ? best.getMove() : legal.empty() ? NO_MOVE : legal[0];
+    if (waits) {
+        answerWithoutSearch(move);
+        return;
+    }
+    const int ponder = haveBest && best.getPvLength() >= 2 && best.getPvMove(0) == move ? best.getPvMove(1) : NO_MOVE;
+    searching = false;
+    answers.bestMove(move, ponder);
+}
+
+void UciController::failed(const std::exception& e) {
+    // Out of memory the report itself may fail: the answer that follows matters more.
+    try {
+        answers.info(std::string("search failed: ") + e.what());
+    } catch (const std::exception&) {
+    }
 }
 
 void UciController::answerWithoutSearch(int move) {
@@ -275,7 +324,7 @@ void UciController::searchWorker(std::unique_ptr<Board> root, SearchLimits limit
     try {
         pool.search(*root, limits);
     } catch (const std::exception& e) {
-        answers.info(std::string("search failed: ") + e.what());
+        failed(e);
     }
     {
         // Under go infinite and go ponder the answer waits for stop (or for ponderhit).

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,10 +110,18 @@ private:
     // Starts the deadline's watcher where the go needs one; when it cannot start, the searcher's
     // clock keeps the deadline by itself.
     void startWatcher(const GoRequest& request);
-    // Starts the search's thread, or answers at once when it cannot start.
+    // Starts the search's thread; a helper of the pool gives its thread up for it where the system
+    // refuses one, and with no thread at all the search runs on this one.
     void startSearch(SearchLimits search, const std::vector<int32_t>& legal);
     // Answers a go that searches nothing, at once or, under go infinite and go ponder, at stop.
     void answerWithoutSearch(int move);
+    // The first iteration of the search on the thread that reads the commands, when no thread of
+    // its own can be had.
+    void searchHere(SearchLimits search, const std::vector<int32_t>& legal);
+    // The note that helpers gave their threads to the search's own, from the threads before.
+    std::string helpersLetGo(int threads) const;
+    // Tells of a search that failed (out of memory), if it can.
+    void failed(const std::exception& e);
     // Sets the clock and the deadline from the clock given in the go, counted from now; under
     // the mutex.
     void startClock(const GoRequest& request);

@@ -355,7 +355,10 @@ void UciInterface::go(const std::vector<std::string>& words) {
     controller.go(readGo(words));
 }
 
-void UciInterface::searchStarts() { lastInfo.clear(); }
+void UciInterface::searchStarts() {
+    lastInfo.clear();
+    searchStartMicros = Millis::nowMicros();
+}
 
 void UciInterface::bestMove(int move, int ponder) {
     std::string text = "bestmove " + (move == NO_MOVE ? std::string("0000") : moveText(move));
@@ -385,7 +388,9 @@ void UciInterface::searchInfo(const SearchResults& results, bool completed, int 
     const std::string key = line + (completed ? " done" : "") + pv;
     if (key == lastInfo) return;
     lastInfo = key;
-    line += " nodes " + std::to_string(results.getNodes()) + " nps " + std::to_string(results.getSpeed()) +
+    const int64_t micros = std::max<int64_t>(Millis::nowMicros() - searchStartMicros, 1);
+    const int64_t nps = results.getNodes() * 1000000 / micros;
+    line += " nodes " + std::to_string(results.getNodes()) + " nps " + std::to_string(nps) +
             " time " + std::to_string(results.getTime()) + " hashfull " + std::to_string(hashfull);
     if (!pv.empty()) line += " pv" + pv;
     out.println(line);

@@ -78,6 +78,9 @@ private:
     const std::string name;
     // Search thread only: what was printed last.
     std::string lastInfo;
+    // When the search began, in microseconds: nodes per second over a search shorter than a
+    // millisecond, whose time in whole milliseconds is 0.
+    int64_t searchStartMicros = 0;
     UciController controller;
 };
 

@@ -223,7 +223,7 @@ void Seeker::deepen() {
                         : searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, followShown());
                 again = abandoned && !isStopped();
             }
-            holdingStop = false;
+            if (depth >= HELD_ITERATIONS) holdingStop = false;
             if (!beginsAnother(depth, v)) break;
         }
         if (depth + 1 > maxDepth) break;
@@ -239,7 +239,7 @@ bool Seeker::beginsAnother(int depth, int score) {
         const SearchClock& clock = shared.getClock();
         if (clock.elapsed(now()) > clock.getTarget() / ITERATION_TIME_SHARE) return false;
     }
-    return !isStopped();
+    return !stopped();
 }
 
 void Seeker::finish() {

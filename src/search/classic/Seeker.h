@@ -36,9 +36,12 @@ public:
     // Iterations: a new one starts only while at most the target time over this is used, because
     // the next iteration takes longer than all before it together and could not finish in the rest.
     static constexpr int64_t ITERATION_TIME_SHARE = 2;
-    // The most nodes a first iteration held to its end may take before a stop is heard: far more
-    // than the first iteration takes on any board a game reaches (some hundred nodes), about a
-    // tenth of a second.
+    // The iterations held to their end where the limits ask for a whole first iteration: two,
+    // since the first ends in quiescence, which sees no mate, and a mate in one would be missed
+    // by a search cut after it. Both take microseconds.
+    static constexpr int HELD_ITERATIONS = 2;
+    // The most nodes the held iterations may take before a stop is heard: far more than they
+    // take on any board a game reaches (some hundred nodes), about a tenth of a second.
     static constexpr int64_t FIRST_ITERATION_NODES = 1000000;
 
     // A millisecond clock; the wall clock unless a test installs its own.
@@ -123,9 +126,9 @@ private:
     int nodesBeforeCheck() const;
     bool limitReached();
     bool pastMax() const;
-    // Whether the search unwinds: a stop came, and the first iteration is not being held to its
-    // end. The hold gives way after FIRST_ITERATION_NODES, for a board whose captures alone keep
-    // the first iteration busy for minutes.
+    // Whether the search unwinds: a stop came, and the first iterations are not being held to
+    // their end. The hold gives way after FIRST_ITERATION_NODES, for a board whose captures alone
+    // keep the first iteration busy for minutes.
     bool stopped() const {
         return isStopped() && !(holdingStop && nodes.load(std::memory_order_relaxed) < FIRST_ITERATION_NODES);
     }
@@ -147,7 +150,7 @@ private:
     int nextTimeCheck = TIME_CHECK_INTERVAL;
     int maxDepth = SearchLimits::MAX_DEPTH;
     int mateLimit = 0;
-    // The first iteration runs to its end whatever stops the search (SearchLimits::wholeFirstIteration).
+    // The first iterations run to their end whatever stops the search (SearchLimits::wholeFirstIteration).
     bool holdingStop = false;
     int64_t searchStartMillis = 0;
     int64_t nodeLimit = 0;

@@ -291,7 +291,7 @@ TEST(SeekerTest, AWholeFirstIterationOutlastsAStopThatCameFirst) {
             const SearchResults& last = f.recorder.reports.back();
             EXPECT_EQ(last.isPlyCompleted(), whole) << kind;
             if (whole) {
-                EXPECT_EQ(last.getDepth(), 1) << kind;
+                EXPECT_EQ(last.getDepth(), Seeker::HELD_ITERATIONS) << kind;
                 EXPECT_NE(last.getMove(), NO_MOVE) << kind;
             }
             EXPECT_EQ(f.recorder.finishedCalls, 1) << kind;
