@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -25,7 +26,7 @@ constexpr int MAX_SLOTS = 1 << 30;
 
 UciController::UciController(UciAnswers& answers, int hashMegabytes)
     : answers(answers), table(slotsFor(hashMegabytes)), pool(*this, table, Styles::forUci()),
-      board(std::make_unique<Board>()) {}
+      board(std::make_unique<Board>()), reserve(new char[ANSWER_RESERVE]) {}
 
 UciController::~UciController() { quit(); }
 
@@ -209,7 +210,18 @@ void UciController::searchHere(SearchLimits search, const std::vector<int32_t>& 
     }
     const int ponder = haveBest && best.getPvLength() >= 2 && best.getPvMove(0) == move ? best.getPvMove(1) : NO_MOVE;
     searching = false;
-    answers.bestMove(move, ponder);
+    answer(move, ponder);
+}
+
+void UciController::answer(int move, int ponder) {
+    try {
+        answers.bestMove(move, ponder);
+    } catch (const std::bad_alloc&) {
+        // Out of memory even for the answer's line: the reserve kept for it makes room. The GUI
+        // waits for this line, so it must come.
+        reserve.reset();
+        answers.bestMove(move, ponder);
+    }
 }
 
 void UciController::failed(const std::exception& e) {
@@ -229,7 +241,7 @@ void UciController::answerWithoutSearch(int move) {
         }
     }
     searching = false;
-    answers.bestMove(move, NO_MOVE);
+    answer(move, NO_MOVE);
 }
 
 void UciController::startClock(const GoRequest& request) {
@@ -267,7 +279,7 @@ void UciController::stop() {
     changed.notify_all();
     if (answer) {
         searching = false;
-        answers.bestMove(*answer, NO_MOVE);
+        this->answer(*answer, NO_MOVE);
     }
 }
 
@@ -291,7 +303,7 @@ void UciController::ponderHit() {
     }
     if (answer) {
         searching = false;
-        answers.bestMove(*answer, NO_MOVE);
+        this->answer(*answer, NO_MOVE);
     }
 }
 
@@ -348,7 +360,7 @@ void UciController::searchWorker(std::unique_ptr<Board> root, SearchLimits limit
     }
     // Cleared before the answer, so that a go sent as soon as it arrives is not refused.
     searching = false;
-    answers.bestMove(move, ponder);
+    answer(move, ponder);
 }
 
 void UciController::update(const SearchResults& results) {

@@ -120,6 +120,8 @@ private:
     void searchHere(SearchLimits search, const std::vector<int32_t>& legal);
     // The note that helpers gave their threads to the search's own, from the threads before.
     std::string helpersLetGo(int threads) const;
+    // Writes the answer to a go, out of memory too.
+    void answer(int move, int ponder);
     // Tells of a search that failed (out of memory), if it can.
     void failed(const std::exception& e);
     // Sets the clock and the deadline from the clock given in the go, counted from now; under
@@ -129,9 +131,13 @@ private:
     void watchDeadline();
 
     UciAnswers& answers;
+    // Memory kept back for the one line a GUI always waits for, the answer to its go, where a
+    // search has taken the rest: released when that line cannot be had otherwise.
+    static constexpr std::size_t ANSWER_RESERVE = std::size_t{1} << 20;
     Table table;
     SearchPool pool;
     std::unique_ptr<Board> board;
+    std::unique_ptr<char[]> reserve;  // ANSWER_RESERVE bytes, none once released
     int moveOverhead = DEFAULT_MOVE_OVERHEAD;
     bool stopOnMate = true;  // the option; the searcher gets it only for searches that play a move
     int multiPv = 1;         // the option, taken by the next search

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 
 #include "core/Castling.h"
@@ -121,6 +122,20 @@ void UciInterface::run(int fd) {
 }
 
 bool UciInterface::execute(const std::string& line) {
+    try {
+        return dispatch(line);
+    } catch (const std::bad_alloc&) {
+        // Out of memory the command is given up and the engine goes on with what it has; the
+        // note itself may fail too.
+        try {
+            info("out of memory: the command was not carried out");
+        } catch (const std::bad_alloc&) {
+        }
+        return true;
+    }
+}
+
+bool UciInterface::dispatch(const std::string& line) {
     const std::vector<std::string> words = splitWords(line);
     if (words.empty()) return true;
     const std::string& command = words[0];

@@ -55,6 +55,8 @@ public:
     static std::string moveText(int32_t move);
 
 private:
+    // execute without its guard against running out of memory.
+    bool dispatch(const std::string& line);
     // The answers.
     void info(const std::string& text) override;
     void searchStarts() override;
