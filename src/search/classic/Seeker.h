@@ -1,4 +1,4 @@
-// The specified searcher (the classic style): iterative deepening over a principal-variation
+// Orrendal's own searcher (the classic style): iterative deepening over a principal-variation
 // alpha-beta search with quiescence, null move, futility and check extensions.
 #pragma once
 
