@@ -28,8 +28,13 @@ def mate_plies(moves):
 
 class Fixture(unittest.TestCase):
     def test_orrendal_uci(self):
+        for style in ("classic", "strong"):
+            with self.subTest(style=style):
+                self.uci_fixture(style)
+
+    def uci_fixture(self, style):
         s = Uci()
-        s.send("uci", "position fen " + BEFORE, "go depth 8")
+        s.send("uci", "setoption name Style value " + style, "position fen " + BEFORE, "go depth 8")
         s.expect(r"bestmove e2e1q.*")
         s.send("position fen " + BEFORE + " moves " + " ".join(AFTER_MOVES), "go depth 30")
         lines = s.lines_until(r"bestmove .*")
@@ -59,10 +64,12 @@ class Fixture(unittest.TestCase):
         self.assertEqual(s.proc.wait(timeout=60), 0)
 
 
-def replay(test, threads):
-    """Replays the session of two games, each go after the bestmove of the one before; returns the
-    searches that ended on a mate before an iteration was as deep as the mate is long."""
+def replay(test, threads, style):
+    """Replays the session of two games, each go after the bestmove of the one before, in the
+    style; returns the searches that ended on a mate before an iteration was as deep as the mate
+    is long."""
     s = Uci()
+    s.send("setoption name Style value " + style)
     early = []
     searches = 0
     with open(SESSION) as f:
@@ -98,11 +105,15 @@ def replay(test, threads):
 
 
 class WholeSession(unittest.TestCase):
+    # The classic style is orrendal's own searcher, where the session was recorded.
     def test_one_thread(self):
-        self.assertEqual(replay(self, 1), [])
+        self.assertEqual(replay(self, 1, "classic"), [])
 
     def test_four_threads(self):
-        self.assertEqual(replay(self, 4), [])
+        self.assertEqual(replay(self, 4, "classic"), [])
+
+    def test_the_strong_style(self):
+        self.assertEqual(replay(self, 1, "strong"), [])
 
 
 if __name__ == "__main__":
