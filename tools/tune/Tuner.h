@@ -29,6 +29,10 @@ struct TunerOptions {
     // The target of a position: lambda times its game's result plus the rest times the search's
     // score through the same curve.
     double lambda = 1.0;
+    // Weight decay towards the weights the tuning starts from: each step adds this times the
+    // distance to them to the gradient (0: none). It keeps the weights of rare terms, whose
+    // gradient is mostly the noise of a few games, near where they were.
+    double regularize = 0.0;
 };
 
 class Tuner {
