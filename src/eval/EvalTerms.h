@@ -45,9 +45,6 @@ namespace orrendal {
     X(PASSED_FREE, 8, false)                                                                        \
     X(PASSED_OWN_KING, 8, false)                                                                    \
     X(PASSED_ENEMY_KING, 8, false)                                                                  \
-    /* against pawns and a king alone: a passed pawn whose path is clear and whose queening  */   \
-    /* square the enemy king cannot reach in time                                            */   \
-    X(PASSED_UNSTOPPABLE, 1, false)                                                                 \
     /* the king's cover: the own pawn nearest in front of it on its file and the two beside, by   */ \
     /* distance 1, 2, 3 or more, or none; the enemy pawn nearest in front, by distance 1 to 4+   */ \
     X(KING_SHIELD, 4, false)                                                                        \

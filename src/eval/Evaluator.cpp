@@ -269,7 +269,6 @@ struct Context {
     template <int S>
     [[gnu::always_inline]] void passedPawns() {
         constexpr int E = S ^ 1;
-        const bool pawnEnding = !Evaluator::hasNonPawnMaterial(b, E);
         for (uint64_t bb = pawns->passed[S]; bb;) {
             const int sq = popFirst(bb);
             const int r = relativeRank<S>(sq);
@@ -280,14 +279,6 @@ struct Context {
                 add<S>(T::at(T::PASSED_FREE, r));
             add<S>(T::at(T::PASSED_OWN_KING, r), distance(kingSq[S], stop));
             add<S>(T::at(T::PASSED_ENEMY_KING, r), distance(kingSq[E], stop));
-            // The rule of the square: the pawn needs its moves (one fewer from its first rank,
-            // with the double step), the king its distance, one fewer when it is to move.
-            if (pawnEnding && !(EvalMasks::FORWARD[S][sq] & b.pieces)) {
-                const int queening = S == WHITE ? (sq | 56) : (sq & 7);
-                const int pawnMoves = r == 1 ? 5 : 7 - r;
-                const int kingMoves = distance(kingSq[E], queening) - (b.state->side == E ? 1 : 0);
-                if (pawnMoves < kingMoves) add<S>(T::at(T::PASSED_UNSTOPPABLE));
-            }
         }
     }
 
