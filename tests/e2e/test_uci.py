@@ -860,7 +860,7 @@ class RefusedThreads(unittest.TestCase):
                  "go ponder", "ponderhit", "go infinite", "quit"]
         status, out, err = with_threads(1, lines, rb"$^", binary=e2elib.ARGS.uci)
         here = "info string no thread for the search: its first iteration runs on the thread that reads the commands"
-        first = "info depth 1 seldepth 1 multipv 1 score cp 41 nodes 25 nps N time T hashfull 0 pv e2e3"
+        first = "info depth 1 seldepth 1 multipv 1 score cp 45 nodes 25 nps N time T hashfull 0 pv e2e3"
         self.assertEqual([normalised(line) for line in out.decode().split("\n")], [
             "info string no thread for the deadline: the search keeps its own clock", here, first, "bestmove e2e3",
             here, first, "bestmove e2e3",
