@@ -5,7 +5,8 @@
 # plays the games on the cores of LIST (taskset's form, "14" or "0-7,14"; all by default), one
 # game a core, and writes FILE (tuning/selfplay.txt); --tune then fits the weights to it and
 # writes src/eval/EvalWeights.cpp. With --sample it makes the committed sample again instead,
-# tests/data/tuning-sample.txt: 50 games at 5000 nodes from seed 1, the same on any machine.
+# tests/data/tuning-sample.txt: 50 games of the classic style at 5000 nodes from seed 1, the same
+# on any machine (while the classic search and the evaluation that judges quiet positions stay).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +37,7 @@ while [ $# -gt 0 ]; do
 done
 if [ "$sample" = 1 ]; then
   limit=(--games 50)
+  style=classic
   nodes=5000
   seed=1
   output=tests/data/tuning-sample.txt

@@ -172,6 +172,35 @@ int runSearchBench(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The totals of the bench loop as orrendal-uci's bench prints them, for comparing the two programs
+// and the styles: the built-in positions only.
+int runBench(const std::vector<std::string>& args) {
+    int depth = BenchPositions::DEPTH;
+    int threads = 1;
+    const SearchStyle* style = &Styles::byDefault();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        int64_t value = 0;
+        if (args[i] == "--depth" && i + 1 < args.size() && parseInt(args[i + 1], value) && value > 0 &&
+            value <= SearchLimits::MAX_DEPTH) {
+            depth = static_cast<int>(value);
+            ++i;
+        } else if (readThreads(args, i, threads)) {
+        } else if (readStyle(args, i, style)) {
+        } else {
+            std::printf("usage: orrendal-bench bench [--depth D] [--threads N] [--style %s]\n",
+                        Styles::names("|").c_str());
+            return 2;
+        }
+    }
+    BenchRun run(*style, threads);
+    if (run.getThreads() < threads) std::printf("threads: %d of %d started\n", run.getThreads(), threads);
+    const BenchRun::Totals totals = run.run(BenchRun::benchPositions(), depth);
+    std::printf("Total time (ms): %lld\nNodes searched: %lld\nNodes/second: %lld\n",
+                static_cast<long long>(totals.millis), static_cast<long long>(totals.nodes),
+                static_cast<long long>(totals.nodesPerSecond()));
+    return 0;
+}
+
 int runEpd(const std::vector<std::string>& args) {
     int64_t time = -1;
     int depth = 0;
@@ -253,6 +282,10 @@ const Registration searchCommand("search",
                                  "search [--depth D] [--threads N] [--style S] [FILE]   fixed-depth searches; last line is the "
                                  "node signature",
                                  runSearchBench);
+const Registration benchCommand("bench",
+                                "bench [--depth D] [--threads N] [--style S]   the bench positions' totals, as "
+                                "orrendal-uci bench prints them",
+                                runBench);
 const Registration epdCommand("epd",
                               "epd FILE [--time MS] [--depth D] [--threads N] [--style S]   solves the bm/am positions of an EPD "
                               "suite",

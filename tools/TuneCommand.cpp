@@ -20,7 +20,7 @@ namespace orrendal::bench {
 namespace {
 
 constexpr const char* USAGE =
-    "tune DATA [--epochs E] [--batch B] [--rate R] [--decay D] [--lambda L] [--seed S] [--threads T] "
+    "tune DATA... [--epochs E] [--batch B] [--rate R] [--decay D] [--lambda L] [--regularize R] [--seed S] [--threads T] "
     "[--output FILE]";
 
 std::optional<int64_t> integer(const std::string& text, int64_t least, int64_t most) {
@@ -59,7 +59,7 @@ std::string fixed(double value, int decimals) {
 
 int runTune(const std::vector<std::string>& args) {
     TunerOptions options;
-    std::string dataFile;
+    std::vector<std::string> dataFiles;
     std::string outputFile = ORRENDAL_BENCH_WEIGHTS;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -85,8 +85,10 @@ int runTune(const std::vector<std::string>& args) {
             options.decay = *x;
         } else if (a == "--lambda" && hasValue && (x = real(args[i + 1], 0, 1))) {
             options.lambda = *x;
-        } else if (dataFile.empty() && a.rfind("--", 0) != 0) {
-            dataFile = a;
+        } else if (a == "--regularize" && hasValue && (x = real(args[i + 1], 0, 1))) {
+            options.regularize = *x;
+        } else if (a.rfind("--", 0) != 0) {
+            dataFiles.push_back(a);
             continue;
         } else {
             std::printf("usage: orrendal-bench %s\n", USAGE);
@@ -94,20 +96,29 @@ int runTune(const std::vector<std::string>& args) {
         }
         ++i;
     }
-    if (dataFile.empty()) {
+    if (dataFiles.empty()) {
         std::printf("usage: orrendal-bench %s\n", USAGE);
         return 2;
     }
 
+    // The files one after another; each says what made it in the provenance.
     std::vector<TuningData::Record> records;
-    int64_t skipped = 0;
-    if (!TuningData::read(dataFile, records, skipped)) {
-        std::printf("cannot read %s\n", dataFile.c_str());
-        return 1;
+    std::string sources, files;
+    for (const std::string& dataFile : dataFiles) {
+        int64_t skipped = 0;
+        const std::size_t before = records.size();
+        if (!TuningData::read(dataFile, records, skipped)) {
+            std::printf("cannot read %s\n", dataFile.c_str());
+            return 1;
+        }
+        std::printf("data: %zu positions from %s", records.size() - before, dataFile.c_str());
+        if (skipped > 0) std::printf(", %lld lines not read", static_cast<long long>(skipped));
+        std::printf("\n");
+        const std::string header = dataHeader(dataFile);
+        sources += (sources.empty() ? "" : ", ") + dataFile + " (" + (header.empty() ? "" : header + "; ") +
+                   std::to_string(records.size() - before) + " positions)";
+        files += " " + dataFile;
     }
-    std::printf("data: %zu positions from %s", records.size(), dataFile.c_str());
-    if (skipped > 0) std::printf(", %lld lines not read", static_cast<long long>(skipped));
-    std::printf("\n");
 
     Tuner tuner(options, stdout);
     tuner.load(records);
@@ -142,14 +153,14 @@ int runTune(const std::vector<std::string>& args) {
     // Every option that changes the weights, as the provenance repeats them.
     std::ostringstream remake;
     remake << " --epochs " << options.epochs << " --batch " << options.batch << " --rate " << options.rate
-           << " --decay " << options.decay << " --lambda " << options.lambda << " --seed " << options.seed;
-    const std::string header = dataHeader(dataFile);
-    std::string provenance = "tuned by orrendal-bench tune on " + dataFile + " (" +
-                             (header.empty() ? "" : header + "; ") + std::to_string(positions) + " positions, " +
-                             std::to_string(tuner.heldOutPositions()) + " held out), K " + fixed(k, 4) +
+           << " --decay " << options.decay << " --lambda " << options.lambda << " --regularize " << options.regularize
+           << " --seed " << options.seed;
+    std::string provenance = "tuned by orrendal-bench tune on " + sources + ", " + std::to_string(positions) +
+                             " positions read, " + std::to_string(tuner.heldOutPositions()) + " held out, K " +
+                             fixed(k, 4) +
                              ", held-out mean squared error " + fixed(before, 6) + " before, " + fixed(after, 6) +
                              " after, the weights of epoch " + std::to_string(tuner.getBestEpoch()) + " of " +
-                             std::to_string(tuner.getEpochs()) + "; made again by: orrendal-bench tune " + dataFile + remake.str();
+                             std::to_string(tuner.getEpochs()) + "; made again by: orrendal-bench tune" + files + remake.str();
     std::ostringstream text;
     EvalWeightsWriter::write(text, provenance);
     std::ofstream out(outputFile);

@@ -20,6 +20,11 @@ public:
     // The score of a mate in n moves (n > 0) or of being mated in -n moves (n <= 0).
     static int getMateScore(int n);
     static bool isMateScore(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
+    // Whether the score is a mate for the side to move that a search of depth plies has looked
+    // all the way through: the mate is no longer than the depth. A mate that the table brought
+    // from beyond the depth is only as sure as the search that stored it, and the move that leads
+    // to it may be any that reaches such an entry.
+    static bool isMateWithin(int score, int depth) { return score > MATE_BOUND && -MATED - score <= depth; }
 };
 
 }  // namespace orrendal

@@ -43,6 +43,11 @@ struct SearchLimits {
     // lines found are left out, and so on; each is reported when the iteration is done. 1 .. MAX_LINES;
     // more than there are root moves gives all of them.
     int lines = 1;
+    // The first iteration is searched to its end even when a stop or a limit comes before (it
+    // takes microseconds), so that the move the search ends with is always one it has searched.
+    // A searcher may hear the stop sooner on a board whose first iteration keeps it busy for long
+    // (captures everywhere).
+    bool wholeFirstIteration = false;
 
     // The deepest iteration these limits let the search begin, in 1 .. MAX_DEPTH.
     int deepestIteration() const {

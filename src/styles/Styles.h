@@ -14,7 +14,7 @@ class Styles {
 public:
     // Every style, the default first.
     static std::span<const SearchStyle> all();
-    // The default: the specified searcher.
+    // The default: the classic searcher, the one orrendal plays with.
     static const SearchStyle& byDefault() { return all().front(); }
     // The default of orrendal-uci, whose users want the strongest engine: the strong searcher.
     static const SearchStyle& forUci();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -25,7 +26,7 @@ constexpr int MAX_SLOTS = 1 << 30;
 
 UciController::UciController(UciAnswers& answers, int hashMegabytes)
     : answers(answers), table(slotsFor(hashMegabytes)), pool(*this, table, Styles::forUci()),
-      board(std::make_unique<Board>()) {}
+      board(std::make_unique<Board>()), reserve(new char[ANSWER_RESERVE]) {}
 
 UciController::~UciController() { quit(); }
 
@@ -117,6 +118,9 @@ SearchLimits UciController::prepareSearch(const GoRequest& request) {
     // A mate in n moves is found within 2n plies and a margin, which the searcher keeps to.
     search.mate = static_cast<int>(std::min<int64_t>(request.mate, SearchLimits::MAX_DEPTH));
     search.lines = multiPv;
+    // Every bestmove is a move the search has searched, however the go ends: its first iteration
+    // takes microseconds.
+    search.wholeFirstIteration = true;
     search.clock = &clock;
     searchStarted = Millis::now();
     // Analysis looks on for shorter mates until the GUI stops it; only a search whose answer
@@ -149,15 +153,49 @@ void UciController::startWatcher(const GoRequest& request) {
 }
 
 void UciController::startSearch(SearchLimits search, const std::vector<int32_t>& legal) {
-    std::optional<std::thread> worker =
-        ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), search, legal]() mutable {
-            searchWorker(std::move(root), std::move(search), std::move(legal));
-        });
-    if (worker) {
-        searchThread = std::move(*worker);
-        return;
+    const int threads = pool.getThreads();
+    for (;;) {
+        std::optional<std::thread> worker =
+            ThreadStarter::start("UciSearch", [this, root = std::make_unique<Board>(*board), search, legal]() mutable {
+                searchWorker(std::move(root), std::move(search), std::move(legal));
+            });
+        if (worker) {
+            searchThread = std::move(*worker);
+            if (pool.getThreads() < threads) answers.info(helpersLetGo(threads));
+            return;
+        }
+        // The search's own thread comes first: a helper gives its thread back for it.
+        if (pool.getThreads() == 1) break;
+        pool.resize(pool.getThreads() - 1);
     }
-    answers.info("no thread for the search: it is skipped");
+    if (threads > 1) answers.info(helpersLetGo(threads));
+    answers.info("no thread for the search: its first iteration runs on the thread that reads the commands");
+    searchHere(std::move(search), legal);
+}
+
+std::string UciController::helpersLetGo(int threads) const {
+    const int gone = threads - pool.getThreads();
+    return "no thread for the search: " + std::to_string(gone) + (gone == 1 ? " helper" : " helpers") +
+           " let go for it, " + std::to_string(pool.getThreads()) + " of " + std::to_string(threads) + " threads search";
+}
+
+void UciController::searchHere(SearchLimits search, const std::vector<int32_t>& legal) {
+    bool waits;
+    {
+        std::lock_guard lock(mutex);
+        waits = infinite || pondering;
+    }
+    // Nothing reads a command while this thread searches, not even stop: the search is its first
+    // iteration, which takes microseconds, and a go that waits for stop (or ponderhit) holds the
+    // answer until it comes.
+    search.depth = 1;
+    haveBest = false;
+    answers.searchStarts();
+    try {
+        pool.search(*board, search);
+    } catch (const std::exception& e) {
+        failed(e);
+    }
     {
         std::lock_guard lock(mutex);
         searchOver = true;
@@ -165,7 +203,33 @@ void UciController::startSearch(SearchLimits search, const std::vector<int32_t>&
     changed.notify_all();
     if (watcherThread.joinable()) watcherThread.join();
     watching = false;
-    answerWithoutSearch(legal.empty() ? NO_MOVE : legal[0]);
+    const int move = haveBest ? best.getMove() : legal.empty() ? NO_MOVE : legal[0];
+    if (waits) {
+        answerWithoutSearch(move);
+        return;
+    }
+    const int ponder = haveBest && best.getPvLength() >= 2 && best.getPvMove(0) == move ? best.getPvMove(1) : NO_MOVE;
+    searching = false;
+    answer(move, ponder);
+}
+
+void UciController::answer(int move, int ponder) {
+    try {
+        answers.bestMove(move, ponder);
+    } catch (const std::bad_alloc&) {
+        // Out of memory even for the answer's line: the reserve kept for it makes room. The GUI
+        // waits for this line, so it must come.
+        reserve.reset();
+        answers.bestMove(move, ponder);
+    }
+}
+
+void UciController::failed(const std::exception& e) {
+    // Out of memory the report itself may fail: the answer that follows matters more.
+    try {
+        answers.info(std::string("search failed: ") + e.what());
+    } catch (const std::exception&) {
+    }
 }
 
 void UciController::answerWithoutSearch(int move) {
@@ -177,7 +241,7 @@ void UciController::answerWithoutSearch(int move) {
         }
     }
     searching = false;
-    answers.bestMove(move, NO_MOVE);
+    answer(move, NO_MOVE);
 }
 
 void UciController::startClock(const GoRequest& request) {
@@ -192,8 +256,11 @@ void UciController::startClock(const GoRequest& request) {
         target = b.target;
         hard = SaturatingMillis::add(now, b.max);
     }
+    // A movetime within the reaction keeps a millisecond of search, which goes deeper than mates
+    // in one; 0 keeps none, and the search ends after its first iteration.
     if (request.moveTime)
-        hard = std::min(hard, SaturatingMillis::add(now, std::max<int64_t>(*request.moveTime - MOVETIME_REACTION, 0)));
+        hard = std::min(hard, SaturatingMillis::add(now, std::max(*request.moveTime - MOVETIME_REACTION,
+                                                                  std::min<int64_t>(*request.moveTime, 1))));
     // The maximum is the deadline watcher's to keep.
     clock.restart(now, target, -1);
     hardDeadline = hard;
@@ -212,7 +279,7 @@ void UciController::stop() {
     changed.notify_all();
     if (answer) {
         searching = false;
-        answers.bestMove(*answer, NO_MOVE);
+        this->answer(*answer, NO_MOVE);
     }
 }
 
@@ -236,7 +303,7 @@ void UciController::ponderHit() {
     }
     if (answer) {
         searching = false;
-        answers.bestMove(*answer, NO_MOVE);
+        this->answer(*answer, NO_MOVE);
     }
 }
 
@@ -269,7 +336,7 @@ void UciController::searchWorker(std::unique_ptr<Board> root, SearchLimits limit
     try {
         pool.search(*root, limits);
     } catch (const std::exception& e) {
-        answers.info(std::string("search failed: ") + e.what());
+        failed(e);
     }
     {
         // Under go infinite and go ponder the answer waits for stop (or for ponderhit).
@@ -293,7 +360,7 @@ void UciController::searchWorker(std::unique_ptr<Board> root, SearchLimits limit
     }
     // Cleared before the answer, so that a go sent as soon as it arrives is not refused.
     searching = false;
-    answers.bestMove(move, ponder);
+    answer(move, ponder);
 }
 
 void UciController::update(const SearchResults& results) {
@@ -304,11 +371,12 @@ void UciController::update(const SearchResults& results) {
     if (results.getMove() != NO_MOVE && first) {
         best = results;
         haveBest = true;
-        bestIsMate = score > Scores::MATE_BOUND;
+        bestIsMate = Scores::isMateWithin(score, results.getDepth());
     }
     const bool completed = results.isPlyCompleted();
     const int mate = mateLimit;
-    const bool mateReached = first && mate > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mate;
+    const bool mateReached =
+        first && mate > 0 && Scores::isMateWithin(score, results.getDepth()) && Scores::getMateCount(score) <= mate;
     // Without Stop On Mate the searcher goes on past the mate, so the report that finds it is an
     // interrupted iteration's only once this stop has come: it is shown first.
     const bool stopAfterReport = mateReached && !pool.getStopOnMate();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,10 +110,20 @@ private:
     // Starts the deadline's watcher where the go needs one; when it cannot start, the searcher's
     // clock keeps the deadline by itself.
     void startWatcher(const GoRequest& request);
-    // Starts the search's thread, or answers at once when it cannot start.
+    // Starts the search's thread; a helper of the pool gives its thread up for it where the system
+    // refuses one, and with no thread at all the search runs on this one.
     void startSearch(SearchLimits search, const std::vector<int32_t>& legal);
     // Answers a go that searches nothing, at once or, under go infinite and go ponder, at stop.
     void answerWithoutSearch(int move);
+    // The first iteration of the search on the thread that reads the commands, when no thread of
+    // its own can be had.
+    void searchHere(SearchLimits search, const std::vector<int32_t>& legal);
+    // The note that helpers gave their threads to the search's own, from the threads before.
+    std::string helpersLetGo(int threads) const;
+    // Writes the answer to a go, out of memory too.
+    void answer(int move, int ponder);
+    // Tells of a search that failed (out of memory), if it can.
+    void failed(const std::exception& e);
     // Sets the clock and the deadline from the clock given in the go, counted from now; under
     // the mutex.
     void startClock(const GoRequest& request);
@@ -120,9 +131,13 @@ private:
     void watchDeadline();
 
     UciAnswers& answers;
+    // Memory kept back for the one line a GUI always waits for, the answer to its go, where a
+    // search has taken the rest: released when that line cannot be had otherwise.
+    static constexpr std::size_t ANSWER_RESERVE = std::size_t{1} << 20;
     Table table;
     SearchPool pool;
     std::unique_ptr<Board> board;
+    std::unique_ptr<char[]> reserve;  // ANSWER_RESERVE bytes, none once released
     int moveOverhead = DEFAULT_MOVE_OVERHEAD;
     bool stopOnMate = true;  // the option; the searcher gets it only for searches that play a move
     int multiPv = 1;         // the option, taken by the next search
@@ -150,7 +165,7 @@ private:
     static constexpr int64_t NO_DEADLINE = INT64_MAX;
     std::atomic<int64_t> hardDeadline{NO_DEADLINE};
     std::atomic<int> mateLimit{0};  // moves of a mate that ends the search, 0 for none
-    std::atomic<bool> bestIsMate{false};  // the best move so far mates
+    std::atomic<bool> bestIsMate{false};  // the best move so far mates, as deep as it was searched
 
     // Set by go before the worker starts, read by the worker: when the search began, for the root
     // move it shows.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 
 #include "core/Castling.h"
@@ -121,6 +122,20 @@ void UciInterface::run(int fd) {
 }
 
 bool UciInterface::execute(const std::string& line) {
+    try {
+        return dispatch(line);
+    } catch (const std::bad_alloc&) {
+        // Out of memory the command is given up and the engine goes on with what it has; the
+        // note itself may fail too.
+        try {
+            info("out of memory: the command was not carried out");
+        } catch (const std::bad_alloc&) {
+        }
+        return true;
+    }
+}
+
+bool UciInterface::dispatch(const std::string& line) {
     const std::vector<std::string> words = splitWords(line);
     if (words.empty()) return true;
     const std::string& command = words[0];
@@ -318,7 +333,8 @@ GoRequest UciInterface::readGo(const std::vector<std::string>& words) {
             const std::string& text = words[++i];
             const std::optional<int64_t> n = Text::parseLong(text);
             const bool clockWord = word == "wtime" || word == "btime" || word == "winc" || word == "binc";
-            const int64_t least = clockWord ? INT64_MIN : word == "movestogo" || word == "movetime" ? 0 : 1;
+            // A movetime of 0 or less asks for the quickest answer: the first iteration's.
+            const int64_t least = clockWord || word == "movetime" ? INT64_MIN : word == "movestogo" ? 0 : 1;
             if (!n || *n < least) {
                 info("invalid value for go " + word + ": " + quote(text));
                 continue;
@@ -334,7 +350,7 @@ GoRequest UciInterface::readGo(const std::vector<std::string>& words) {
             if (word == "depth") limits.depth = *n;
             if (word == "nodes") limits.nodes = *n;
             if (word == "mate") limits.mate = *n;
-            if (word == "movetime") limits.moveTime = millis;
+            if (word == "movetime") limits.moveTime = std::max<int64_t>(millis, 0);
         } else {
             appendQuoted(unknown, word);
         }
@@ -354,7 +370,10 @@ void UciInterface::go(const std::vector<std::string>& words) {
     controller.go(readGo(words));
 }
 
-void UciInterface::searchStarts() { lastInfo.clear(); }
+void UciInterface::searchStarts() {
+    lastInfo.clear();
+    searchStartMicros = Millis::nowMicros();
+}
 
 void UciInterface::bestMove(int move, int ponder) {
     std::string text = "bestmove " + (move == NO_MOVE ? std::string("0000") : moveText(move));
@@ -384,7 +403,9 @@ void UciInterface::searchInfo(const SearchResults& results, bool completed, int 
     const std::string key = line + (completed ? " done" : "") + pv;
     if (key == lastInfo) return;
     lastInfo = key;
-    line += " nodes " + std::to_string(results.getNodes()) + " nps " + std::to_string(results.getSpeed()) +
+    const int64_t micros = std::max<int64_t>(Millis::nowMicros() - searchStartMicros, 1);
+    const int64_t nps = results.getNodes() * 1000000 / micros;
+    line += " nodes " + std::to_string(results.getNodes()) + " nps " + std::to_string(nps) +
             " time " + std::to_string(results.getTime()) + " hashfull " + std::to_string(hashfull);
     if (!pv.empty()) line += " pv" + pv;
     out.println(line);

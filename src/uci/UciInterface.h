@@ -55,6 +55,8 @@ public:
     static std::string moveText(int32_t move);
 
 private:
+    // execute without its guard against running out of memory.
+    bool dispatch(const std::string& line);
     // The answers.
     void info(const std::string& text) override;
     void searchStarts() override;
@@ -78,6 +80,9 @@ private:
     const std::string name;
     // Search thread only: what was printed last.
     std::string lastInfo;
+    // When the search began, in microseconds: nodes per second over a search shorter than a
+    // millisecond, whose time in whole milliseconds is 0.
+    int64_t searchStartMicros = 0;
     UciController controller;
 };
 

@@ -14,6 +14,11 @@ public:
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
+    // The same clock in microseconds, for rates over spans shorter than a millisecond.
+    static int64_t nowMicros() {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    }
 };
 
 }  // namespace orrendal

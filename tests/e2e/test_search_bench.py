@@ -72,6 +72,33 @@ class SearchBench(unittest.TestCase):
                              "tests/data/bench-signature.txt and the commit says so"
                              % (style or "default", depth, nodes, found))
 
+    def test_a_style_is_chosen_by_name_and_classic_keeps_the_signature(self):
+        depth, nodes = stored_signature()
+        status, out, err = bench(["search", "--depth", str(depth), "--style", "classic"])
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(int(BENCH_LINE.match(out.splitlines()[-1]).group(1)), nodes)
+        # The bench command prints orrendal-uci's bench totals, from the same loop.
+        status, out, err = bench(["bench", "--depth", str(depth), "--style", "classic"])
+        self.assertEqual((status, err), (0, b""))
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 3, out)
+        self.assertRegex(lines[0], rb"^Total time \(ms\): \d+$")
+        self.assertEqual(lines[1], b"Nodes searched: %d" % nodes)
+        self.assertRegex(lines[2], rb"^Nodes/second: \d+$")
+        # orrendal-uci's bench searches in its own default style, which its Style option tells.
+        status, handshake, _ = e2elib.run([], stdin=b"uci\nquit\n", binary=e2elib.ARGS.uci)
+        style = re.search(rb"^option name Style type combo default (\S+)", handshake, re.M).group(1)
+        status, uci, err = e2elib.run(["bench", str(depth)], binary=e2elib.ARGS.uci, timeout=300)
+        self.assertEqual((status, err), (0, b""))
+        status, same, err = bench(["bench", "--depth", str(depth), "--style", style.decode()])
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(uci.splitlines()[1], same.splitlines()[1])
+        for command in (["search"], ["epd", os.path.join(e2elib.DATA, "tactics.epd")], ["bench"]):
+            status, out, err = bench(command + ["--style", "nosuch"])
+            self.assertEqual((status, err), (2, b""), command)
+            self.assertTrue(out.startswith(b"usage: orrendal-bench " + command[0].encode()), out)
+            self.assertIn(b"--style classic", out)
+
     def test_threads(self):
         # One thread is the plain search, node for node; several share the work and say so.
         status, plain, err = bench(["search", "--depth", "5"])

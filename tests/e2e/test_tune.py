@@ -90,7 +90,7 @@ class TuneCommand(unittest.TestCase):
 
         text = read(first)
         provenance = re.search(r"^// Provenance: (.*)$", text, re.M).group(1)
-        for part in ("tuned by orrendal-bench tune on " + SAMPLE, " positions", " held out), K ",
+        for part in ("tuned by orrendal-bench tune on " + SAMPLE, " positions", " held out, K ",
                      "held-out mean squared error ", " after, the weights of epoch ", " of 3;",
                      "made again by: orrendal-bench tune " + SAMPLE + " --epochs 3 --batch 512"):
             self.assertIn(part, provenance)
@@ -104,13 +104,28 @@ class TuneCommand(unittest.TestCase):
         self.assertEqual(shape(text), shape(read(WEIGHTS)))
 
     def test_refuses_what_it_cannot_use(self):
-        for args in ([], ["--epochs", "-1", SAMPLE], ["--rate", "fast", SAMPLE], [SAMPLE, "other"]):
+        for args in ([], ["--epochs", "-1", SAMPLE], ["--rate", "fast", SAMPLE], [SAMPLE, "--lambda", "2"]):
             status, out, _ = bench(["tune"] + args)
             self.assertEqual(status, 2, args)
             self.assertTrue(out.startswith(b"usage: orrendal-bench tune"), out)
-        status, out, _ = bench(["tune", os.path.join(self.dir, "none.txt")])
-        self.assertEqual(status, 1)
-        self.assertIn(b"cannot read", out)
+        for files in ([os.path.join(self.dir, "none.txt")], [SAMPLE, os.path.join(self.dir, "none.txt")]):
+            status, out, _ = bench(["tune"] + files + ["--output", os.path.join(self.dir, "w.cpp")])
+            self.assertEqual(status, 1)
+            self.assertIn(b"cannot read " + files[-1].encode(), out)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "w.cpp")))
+
+    def test_several_files_are_read_one_after_another(self):
+        copy = os.path.join(self.dir, "copy.txt")
+        shutil.copy(SAMPLE, copy)
+        path, out = self.tune("both.cpp", copy)
+        counts = [int(n) for n in re.findall(r"^data: (\d+) positions from ", out, re.M)]
+        self.assertEqual(len(counts), 2)
+        self.assertEqual(counts[0], counts[1])
+        provenance = re.search(r"^// Provenance: (.*)$", read(path), re.M).group(1)
+        self.assertIn("tuned by orrendal-bench tune on %s (orrendal-bench selfplay: " % SAMPLE, provenance)
+        self.assertIn(", %s (orrendal-bench selfplay: " % copy, provenance)
+        self.assertIn("%d positions read" % (2 * counts[0]), provenance)
+        self.assertIn("made again by: orrendal-bench tune %s %s --epochs 3" % (SAMPLE, copy), provenance)
 
 
 if __name__ == "__main__":

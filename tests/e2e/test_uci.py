@@ -314,7 +314,6 @@ class EveryGoIsAnswered(unittest.TestCase):
             ("go depth 0", ["info string invalid value for go depth: 0"], BACK_RANK_SEARCH),
             ("go nodes 0 mate 0", ["info string invalid value for go nodes: 0",
                                    "info string invalid value for go mate: 0"], BACK_RANK_SEARCH),
-            ("go movetime -5", ["info string invalid value for go movetime: -5"], BACK_RANK_SEARCH),
             ("go depth x", ["info string invalid value for go depth: x"], BACK_RANK_SEARCH),
             ("go movetime 1.5", ["info string invalid value for go movetime: 1.5"], BACK_RANK_SEARCH),
             ("go nodes 99999999999999999999", ["info string invalid value for go nodes: 99999999999999999999"],
@@ -412,6 +411,56 @@ class EveryGoIsAnswered(unittest.TestCase):
             s.expect(BESTMOVE)
             self.assertGreaterEqual(time.monotonic() - started, (movetime - 10) / 1000, movetime)
         s.finish(self)
+
+
+# A rook mates in one on the back rank; the first move generated is f2f3.
+ROOK_MATE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"
+COMPLETED_DEPTH = re.compile(r"info depth (\d+) seldepth \d+ multipv 1 score .* pv (\S+).*")
+
+
+class SearchedAnswers(unittest.TestCase):
+    """Every bestmove comes from at least one finished iteration, however the go ends: the first
+    iteration takes microseconds."""
+
+    def answer_of(self, lines):
+        s = Uci()
+        s.send(*lines)
+        found = s.lines_until(r"bestmove .*")
+        s.finish(self)
+        return found
+
+    def assert_searched(self, found, depth=1):
+        last = COMPLETED_DEPTH.fullmatch(found[-2])
+        self.assertIsNotNone(last, found)
+        self.assertGreaterEqual(int(last.group(1)), depth, found)
+        self.assertEqual(found[-1].split()[:2], ["bestmove", last.group(2)], found)
+
+    def test_a_millisecond_is_time_enough_for_a_mate_in_one(self):
+        for style in ("classic", "strong"):
+            for t in (1, 2, 5):
+                found = self.answer_of(["setoption name Style value " + style, "position fen " + ROOK_MATE,
+                                        "go movetime %d" % t])
+                self.assert_searched(found)
+                self.assertEqual(found[-1], "bestmove a1a8", (style, t))
+
+    def test_no_time_at_all_still_gets_the_first_iteration(self):
+        for style in ("classic", "strong"):
+            for go in ("go movetime 0", "go movetime -5", "go nodes 1", "go depth 1 nodes 1"):
+                found = self.answer_of(["setoption name Style value " + style, "position fen " + ROOK_MATE, go])
+                self.assertFalse([l for l in found if l.startswith("info string")], (style, go, found))
+                self.assert_searched(found)
+
+    def test_a_stop_at_once_still_gets_the_first_iteration(self):
+        for style in ("classic", "strong"):
+            for go in ("go infinite", "go ponder", "go movetime 100000", "go wtime 100000 btime 100000"):
+                found = self.answer_of(["setoption name Style value " + style, "position startpos", go, "stop"])
+                self.assert_searched(found)
+
+    def test_the_end_of_input_during_a_go_still_gets_the_first_iteration(self):
+        for style in ("classic", "strong"):
+            status, out, err = run(["setoption name Style value " + style, "position startpos", "go infinite"])
+            self.assertEqual((status, err), (0, b""))
+            self.assert_searched(out)
 
 
 class Searches(unittest.TestCase):
@@ -805,22 +854,51 @@ class RefusedThreads(unittest.TestCase):
             self.skipTest("a sanitizer build counts threads of its own")
 
     def test_every_go_is_answered_when_the_system_refuses_every_thread(self):
-        # One task, the one that reads the commands: every thread is refused.
+        # One task, the one that reads the commands: every thread is refused, and each go gets its
+        # first iteration on that thread.
         lines = ["position startpos", "go movetime 100000", "go depth 5", "go infinite", "isready", "stop",
                  "go ponder", "ponderhit", "go infinite", "quit"]
         status, out, err = with_threads(1, lines, rb"$^", binary=e2elib.ARGS.uci)
-        search = "info string no thread for the search: it is skipped"
-        self.assertEqual(out.decode().split("\n"), [
-            "info string no thread for the deadline: the search keeps its own clock", search, "bestmove a2a3",
-            search, "bestmove a2a3",
-            search, "readyok", "bestmove a2a3",
-            "info string no thread for the deadline: the search ends at ponderhit", search, "bestmove a2a3",
-            search, "bestmove a2a3", ""])
+        here = "info string no thread for the search: its first iteration runs on the thread that reads the commands"
+        first = "info depth 1 seldepth 1 multipv 1 score cp 41 nodes 25 nps N time T hashfull 0 pv e2e3"
+        self.assertEqual([normalised(line) for line in out.decode().split("\n")], [
+            "info string no thread for the deadline: the search keeps its own clock", here, first, "bestmove e2e3",
+            here, first, "bestmove e2e3",
+            here, first, "readyok", "bestmove e2e3",
+            "info string no thread for the deadline: the search ends at ponderhit", here, first, "bestmove e2e3",
+            here, first, "bestmove e2e3", ""])
         self.assertEqual((status, err), (0, b""))
+
+    def test_a_pool_under_a_task_limit_still_searches(self):
+        # Four tasks: the reader and three helpers of the eight threads asked for. The search's own
+        # thread comes first: a helper gives its thread up for it, on every go.
+        lines = ["setoption name Threads value 8", "position startpos", "go depth 6"]
+        for go in ("go depth 6", "go wtime 2000 btime 2000"):
+            status, out, err = with_threads(4, lines[:2] + [go], rb"bestmove", binary=e2elib.ARGS.uci)
+            self.assertEqual((status, err), (0, b""), out)
+            text = out.decode().split("\n")
+            self.assertEqual(text[0], "info string threads: 4 of 8 started, the system refused the others")
+            # A go on the clock has asked for its deadline's watcher first, which keeps the
+            # deadline in the searcher when refused.
+            notes = text[1:3] if text[1].startswith("info string no thread for the deadline") else text[1:2]
+            self.assertRegex(notes[-1], r"^info string no thread for the search: \d helpers? let go for it, "
+                                        r"\d of 4 threads search$")
+            answer = next(i for i, l in enumerate(text) if l.startswith("bestmove"))
+            self.assertRegex(text[answer - 1], r"^info depth (6|\d\d?) ", go)
+            self.assertFalse([l for l in text if "skipped" in l], text)
+
+
+def thread_sanitized():
+    """ThreadSanitizer's runtime cannot always lay out its memory under a terabyte stack limit
+    (it stops with "unexpected memory mapping" now and then), so that build is left out."""
+    with open(e2elib.ARGS.uci, "rb") as f:
+        return b"__tsan_init" in f.read()
 
 
 class HugeStackLimit(unittest.TestCase):
     def test_threads_take_a_stack_of_their_own_size(self):
+        if thread_sanitized():
+            self.skipTest("ThreadSanitizer's memory layout does not bear a terabyte stack limit")
         # Threads that took the stack limit's size would be refused: a terabyte cannot be had.
         def huge_stacks():
             resource.setrlimit(resource.RLIMIT_STACK, (1 << 40, 1 << 40))

@@ -20,8 +20,8 @@
 namespace orrendal {
 namespace {
 
-// The style the generator's tests play: any style gives data; the classic one is the fastest.
-constexpr const char* STYLE = "classic";
+// The style the generator makes its data with.
+constexpr const char* STYLE = "strong";
 
 std::vector<std::string> openings() {
     std::ifstream in(test::dataFile("openings-match.epd"));

@@ -128,6 +128,24 @@ TEST(Tuner, FitsTheSampleTheSameWayOnAnyNumberOfThreads) {
     EXPECT_EQ(one.heldOutError(), before);
 }
 
+// A strong pull towards the start keeps every weight within a step of where it began.
+TEST(Tuner, RegularizingHoldsTheWeightsNearTheirStart) {
+    TunerOptions o = fewEpochs(2);
+    o.regularize = 1;
+    Tuner tuner(o, nullptr);
+    tuner.load(sample());
+    tuner.fitK();
+    tuner.train();
+    int moved = 0;
+    for (int i = 0; i < Tuner::WEIGHTS; ++i) {
+        const std::array<int, 2> w = tuner.tunedWeights()[std::size_t(i)];
+        EXPECT_LE(std::abs(w[0] - EvalWeights::get(i).mg), 1) << i;
+        EXPECT_LE(std::abs(w[1] - EvalWeights::get(i).eg), 1) << i;
+        moved += w[0] != EvalWeights::get(i).mg || w[1] != EvalWeights::get(i).eg;
+    }
+    EXPECT_LT(moved, Tuner::WEIGHTS / 4);
+}
+
 // The held-out games are picked by the game's number, so a game never lies on both sides.
 TEST(Tuner, HoldsOutAboutATenthOfTheGamesByNumber) {
     int held = 0;

@@ -118,22 +118,25 @@ private:
     size_t cursor = 0;
 };
 
-const char* const SEARCH_REFUSED = "info string no thread for the search: it is skipped";
+const char* const SEARCH_HERE =
+    "info string no thread for the search: its first iteration runs on the thread that reads the commands";
 const char* const WATCHER_REFUSED = "info string no thread for the deadline: the search keeps its own clock";
 
-TEST_F(UciInterfaceTest, ASearchWithoutItsThreadIsAnsweredAtOnceWithALegalMove) {
+// Without a thread of its own, the search's first iteration runs on the thread of the commands
+// (it takes microseconds): the answer is a searched move, printed before execute returns.
+TEST_F(UciInterfaceTest, ASearchWithoutItsThreadSearchesItsFirstIterationAtOnce) {
     send("position startpos");
     for (const char* go : {"go depth 5", "go nodes 100000", "go"}) {
         ThreadStarter::refuseNext(1);
         send(go);
-        // Printed before execute returns: nothing waits for a thread that does not exist.
         const std::vector<std::string> now = pending();
-        ASSERT_EQ(now.size(), 2u) << go;
-        EXPECT_EQ(now[0], SEARCH_REFUSED);
-        EXPECT_EQ(startMoves().count(now[1]), 1u) << now[1];
+        ASSERT_GE(now.size(), 3u) << go;
+        EXPECT_EQ(now[0], SEARCH_HERE) << go;
+        EXPECT_TRUE(startsWith(now[now.size() - 2], "info depth 1 ")) << go;
+        EXPECT_EQ(startMoves().count(now.back()), 1u) << now.back();
         linesUntil("bestmove ");
     }
-    // Nothing of the refused searches is left counted: the next go searches.
+    // Nothing of the refused searches is left counted: the next go searches on its own thread.
     send("go depth 3");
     const std::vector<std::string> search = linesUntil("bestmove ");
     ASSERT_GE(search.size(), 2u);
@@ -146,7 +149,9 @@ TEST_F(UciInterfaceTest, GoInfiniteAndGoPonderWithoutTheirThreadStillWaitForTheG
     ThreadStarter::refuseNext(1);
     send("go infinite");
     send("isready");
-    EXPECT_EQ(linesUntil("readyok"), (std::vector<std::string>{SEARCH_REFUSED, "readyok"}));
+    std::vector<std::string> ready = linesUntil("readyok");
+    EXPECT_EQ(ready.front(), SEARCH_HERE);
+    EXPECT_TRUE(startsWith(ready[ready.size() - 2], "info depth 1 "));
     send("go depth 1");
     EXPECT_EQ(linesUntil("info string "), (std::vector<std::string>{"info string already searching"}));
     send("stop");
@@ -156,9 +161,11 @@ TEST_F(UciInterfaceTest, GoInfiniteAndGoPonderWithoutTheirThreadStillWaitForTheG
     ThreadStarter::refuseNext(2);
     send("go ponder wtime 1000 btime 1000");
     send("isready");
-    EXPECT_EQ(linesUntil("readyok"),
-              (std::vector<std::string>{"info string no thread for the deadline: the search ends at ponderhit",
-                                        SEARCH_REFUSED, "readyok"}));
+    ready = linesUntil("readyok");
+    EXPECT_EQ(ready.at(0), "info string no thread for the deadline: the search ends at ponderhit");
+    EXPECT_EQ(ready.at(1), SEARCH_HERE);
+    EXPECT_EQ(ready.back(), "readyok");
+    EXPECT_EQ(answers(), 1);
     send("ponderhit");
     EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(0)), 1u);
     send("stop");
@@ -178,14 +185,15 @@ TEST_F(UciInterfaceTest, ADeadlineWithoutItsWatcherIsKeptByTheSearchersOwnClock)
         EXPECT_EQ(search[0], WATCHER_REFUSED);
         EXPECT_TRUE(startsWith(search[search.size() - 2], "info depth ")) << go;
     }
-    // Both refused: no search, the answer at once.
+    // Both refused: the first iteration at once.
     ThreadStarter::refuseNext(2);
     send("go movetime 100000");
     const std::vector<std::string> now = pending();
-    ASSERT_EQ(now.size(), 3u);
+    ASSERT_GE(now.size(), 4u);
     EXPECT_EQ(now[0], WATCHER_REFUSED);
-    EXPECT_EQ(now[1], SEARCH_REFUSED);
-    EXPECT_EQ(startMoves().count(now[2]), 1u);
+    EXPECT_EQ(now[1], SEARCH_HERE);
+    EXPECT_TRUE(startsWith(now[now.size() - 2], "info depth 1 "));
+    EXPECT_EQ(startMoves().count(now.back()), 1u);
     linesUntil("bestmove ");
     EXPECT_EQ(answers(), 4);
 }
@@ -209,7 +217,7 @@ TEST_F(UciInterfaceTest, QuitEndsWhateverWasRefused) {
     ThreadStarter::refuseNext(1);
     send("go infinite");
     EXPECT_FALSE(uci->execute("quit"));
-    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").at(1)), 1u);
+    EXPECT_EQ(startMoves().count(linesUntil("bestmove ").back()), 1u);
 
     ThreadStarter::refuseNext(1);
     send("go ponder movetime 1000");

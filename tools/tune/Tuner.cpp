@@ -235,7 +235,8 @@ double Tuner::fitK() {
 }
 
 void Tuner::train() {
-    Weights w = presentWeights();
+    const Weights start = presentWeights();
+    Weights w = start;
     const std::size_t n = 2 * WEIGHTS;
     Weights moment(n, 0.0), velocity(n, 0.0);
     constexpr double BETA1 = 0.9, BETA2 = 0.999, EPSILON = 1e-12;
@@ -301,7 +302,7 @@ void Tuner::train() {
             beta1Power *= BETA1;
             beta2Power *= BETA2;
             for (std::size_t i = 0; i < n; ++i) {
-                const double g = gradient[i] / count;
+                const double g = gradient[i] / count + options.regularize * (w[i] - start[i]);
                 moment[i] = BETA1 * moment[i] + (1 - BETA1) * g;
                 velocity[i] = BETA2 * velocity[i] + (1 - BETA2) * g * g;
                 const double m = moment[i] / (1 - beta1Power), v = velocity[i] / (1 - beta2Power);

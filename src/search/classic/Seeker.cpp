@@ -139,12 +139,13 @@ void Seeker::report(int depth, int movesDone, int move, int score) {
     const SearchResults results(depth, now() - searchStartMillis, searchNodes(), movesDone,
                                 rootMoves, move, score, pv.getLine(), pv.getLength(), selDepth);
     observer.update(results);
-    stopAtMate(score);
+    stopAtMate(depth, score);
 }
 
-// After the report: the observer sees the mate first.
-void Seeker::stopAtMate(int score) {
-    if (mateLimit > 0 && score > Scores::MATE_BOUND && Scores::getMateCount(score) <= mateLimit) stop();
+// After the report: the observer sees the mate first. Only a mate the iteration has searched
+// through ends the search.
+void Seeker::stopAtMate(int depth, int score) {
+    if (mateLimit > 0 && Scores::isMateWithin(score, depth) && Scores::getMateCount(score) <= mateLimit) stop();
 }
 
 void Seeker::reportLines(int depth, int count) {
@@ -156,7 +157,7 @@ void Seeker::reportLines(int depth, int count) {
         observer.update(SearchResults(depth, time, n, rootMoves, rootMoves, line.move, line.score, line.pv,
                                       line.length, selDepth, k + 1));
     }
-    stopAtMate(root.line(0).score);
+    stopAtMate(depth, root.line(0).score);
 }
 
 void Seeker::search(const Board& given, const SearchLimits& limits) {
@@ -188,6 +189,7 @@ bool Seeker::prepare(const Board& given, const SearchLimits& limits) {
     root.resetFollowing();
     abandoned = false;
     selDepth = 0;
+    holdingStop = reporting && limits.wholeFirstIteration;
 
     rootPly = b.state->ply;
     // A helper's root is the reporting thread's and counted there.
@@ -221,20 +223,23 @@ void Seeker::deepen() {
                         : searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, followShown());
                 again = abandoned && !isStopped();
             }
-            if (!beginsAnother(v)) break;
+            if (depth >= HELD_ITERATIONS) holdingStop = false;
+            if (!beginsAnother(depth, v)) break;
         }
         if (depth + 1 > maxDepth) break;
     }
 }
 
-bool Seeker::beginsAnother(int score) {
-    if (getStopOnMate() && score > Scores::MATE_BOUND) return false;
+bool Seeker::beginsAnother(int depth, int score) {
+    // A mate ends the search once an iteration is as deep as the mate is long: one met sooner,
+    // in the table, is left for the next iterations to search through.
+    if (getStopOnMate() && Scores::isMateWithin(score, depth)) return false;
     // Time is thread 0's to keep: the clock's target, read as each iteration ends.
     if (index == 0) {
         const SearchClock& clock = shared.getClock();
         if (clock.elapsed(now()) > clock.getTarget() / ITERATION_TIME_SHARE) return false;
     }
-    return !isStopped();
+    return !stopped();
 }
 
 void Seeker::finish() {
@@ -264,7 +269,7 @@ int Seeker::searchLines(int depth) {
         if (helped) shared.shown.publish(stack.moves.data(), done);
         const int v = searchRoot(depth, -Scores::INFINITY_SCORE, Scores::INFINITY_SCORE, done);
         if (done == 0) best = v;
-        if (isStopped()) break;
+        if (stopped()) break;
         pv.extend(*board, table);
         root.keepLine(done, stack.moves[done], v, pv);
     }
@@ -303,7 +308,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
             if (alpha < v && v < beta) v = -ab(childDepth, -beta, -alpha, true);
         }
         b.undoMove();
-        if (isStopped()) {
+        if (stopped()) {
             --i;
             break;
         }
@@ -322,7 +327,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
             bestMove = m;
             bestIndex = i;
         }
-        if (getStopOnMate() && best > Scores::MATE_BOUND) {
+        if (getStopOnMate() && Scores::isMateWithin(best, depth)) {
             i = n;
             break;
         }
@@ -332,7 +337,7 @@ int Seeker::searchRoot(int depth, int alpha, int beta, int first) {
             break;
         }
     }
-    if (best == alpha || isStopped()) {
+    if (best == alpha || stopped()) {
         if (bestIndex != -1) {
             int32_t* moves = stack.moves.data();
             const int32_t m = moves[bestIndex];
@@ -357,7 +362,7 @@ bool Seeker::limitReached() {
     nextTimeCheck = TIME_CHECK_INTERVAL;
     if ((index == 0 && pastMax()) || searchNodes() >= nodeLimit) {
         stop();
-        return true;
+        return stopped();
     }
     nextTimeCheck = nodesBeforeCheck();
     return false;
@@ -391,7 +396,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         const int v = qs(alpha, beta);
         pv.cut(ply);
         // A stop cuts quiescence short too: what it returns then must not reach the table.
-        if (!isStopped()) table.store(b.state->key, 0, v, Table::EXACT, NO_MOVE, ply);
+        if (!stopped()) table.store(b.state->key, 0, v, Table::EXACT, NO_MOVE, ply);
         return v;
     }
     // The table move usually comes first: its child's slot loads during the null move and the rest.
@@ -408,7 +413,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
     }
 
     // A stopped search unwinds here: every node entered after the stop returns before its moves.
-    if (isStopped()) return 0;
+    if (stopped()) return 0;
 
     // Futility margin, and the razoring reduction at three plies.
     const int fmargin = futilityMargin(depth, alpha, inCheck);
@@ -488,7 +493,7 @@ int Seeker::ab(int depth, int alpha, int beta, bool allowNull) {
         best = inCheck ? ply + Scores::MATED : drawScore();
     }
     stack.midx = start;
-    if (!isStopped()) table.store(b.state->key, wholePlies(depth), best, bound, bestMove, ply);
+    if (!stopped()) table.store(b.state->key, wholePlies(depth), best, bound, bestMove, ply);
     return best;
 }
 
@@ -503,7 +508,7 @@ bool Seeker::nullMoveCuts(int depth, int beta, int ply, int& score) {
     b.undoNullMove();
     if (v < beta) return false;
     // A stopped search returns values that mean nothing: they must not reach the table.
-    if (!isStopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
+    if (!stopped()) table.store(b.state->key, wholePlies(depth - r), v, Table::LOWER, NO_MOVE, ply);
     score = v;
     return true;
 }
@@ -530,7 +535,7 @@ bool Seeker::putsOff(bool marking, int tried, int deferredCount, int move) const
 void Seeker::cutOff(int depth, int score, int move, int ply, int tried) {
     bump(cuts);
     if (tried == 1) bump(firstCuts);
-    if (!isStopped()) table.store(board->state->key, wholePlies(depth), score, Table::LOWER, move, ply);
+    if (!stopped()) table.store(board->state->key, wholePlies(depth), score, Table::LOWER, move, ply);
     // Captures are ordered by their exchange value already: only quiet moves are remembered as
     // killers and in the history.
     if (!Moves::isCapture(move)) {
@@ -541,7 +546,7 @@ void Seeker::cutOff(int depth, int score, int move, int ply, int tried) {
 
 int Seeker::qs(int alpha, int beta) {
     // A stopped search unwinds here too: a crowded board can keep quiescence busy for long.
-    if (isStopped()) return 0;
+    if (stopped()) return 0;
     Board& b = *board;
     const int ply = b.state->ply - rootPly;
     if (ply > selDepth) selDepth = ply;

@@ -1,4 +1,4 @@
-// The specified searcher (the classic style): iterative deepening over a principal-variation
+// Orrendal's own searcher (the classic style): iterative deepening over a principal-variation
 // alpha-beta search with quiescence, null move, futility and check extensions.
 #pragma once
 
@@ -36,6 +36,13 @@ public:
     // Iterations: a new one starts only while at most the target time over this is used, because
     // the next iteration takes longer than all before it together and could not finish in the rest.
     static constexpr int64_t ITERATION_TIME_SHARE = 2;
+    // The iterations held to their end where the limits ask for a whole first iteration: two,
+    // since the first ends in quiescence, which sees no mate, and a mate in one would be missed
+    // by a search cut after it. Both take microseconds.
+    static constexpr int HELD_ITERATIONS = 2;
+    // The most nodes the held iterations may take before a stop is heard: far more than they
+    // take on any board a game reaches (some hundred nodes), about a tenth of a second.
+    static constexpr int64_t FIRST_ITERATION_NODES = 1000000;
 
     // A millisecond clock; the wall clock unless a test installs its own.
     using Clock = SearchShared::TimeSource;
@@ -89,8 +96,9 @@ public:
 private:
     // A helper skips some iterations, so that the threads spread over the depths.
     bool skipsIteration(int depth) const;
-    // Whether thread 0 lets the next iteration begin: the target time, a mate, the stop.
-    bool beginsAnother(int score);
+    // Whether thread 0 lets the next iteration begin after the one of depth that scored score:
+    // the target time, a mate as deep as the depth, the stop.
+    bool beginsAnother(int depth, int score);
 
     // Searches the root moves from first on (those before it are left out) and gives the score of
     // the best, which it swaps to first.
@@ -113,11 +121,17 @@ private:
     void cutOff(int depth, int score, int move, int ply, int tried);
     int qs(int alpha, int beta);
     void report(int depth, int movesDone, int move, int score);
-    void stopAtMate(int score);
+    void stopAtMate(int depth, int score);
     int drawScore() const;
     int nodesBeforeCheck() const;
     bool limitReached();
     bool pastMax() const;
+    // Whether the search unwinds: a stop came, and the first iterations are not being held to
+    // their end. The hold gives way after FIRST_ITERATION_NODES, for a board whose captures alone
+    // keep the first iteration busy for minutes.
+    bool stopped() const {
+        return isStopped() && !(holdingStop && nodes.load(std::memory_order_relaxed) < FIRST_ITERATION_NODES);
+    }
     int64_t now() const { return shared.now(); }
     // The nodes of the whole search: every thread's.
     int64_t searchNodes() const { return shared.getNodes(); }
@@ -136,6 +150,8 @@ private:
     int nextTimeCheck = TIME_CHECK_INTERVAL;
     int maxDepth = SearchLimits::MAX_DEPTH;
     int mateLimit = 0;
+    // The first iterations run to their end whatever stops the search (SearchLimits::wholeFirstIteration).
+    bool holdingStop = false;
     int64_t searchStartMillis = 0;
     int64_t nodeLimit = 0;
     // The deepest ply reached in the current iteration, quiescence included; this thread's alone.

@@ -132,6 +132,7 @@ bool StrongSearcher::prepare(const Board& given, const SearchLimits& limits) {
     doFutile = shared.switches.doFutile.load(std::memory_order_relaxed);
     nodeLimit = limits.nodes > 0 ? limits.nodes : 0;
     mateLimit = limits.mate > 0 ? limits.mate : 0;
+    holdingStop = reporting && limits.wholeFirstIteration;
     lineCount = reporting ? std::clamp(limits.lines, 1, std::max(rootCount, 1)) : 1;
     nodes.store(0, std::memory_order_relaxed);
     checkCountdown = 1;
@@ -171,7 +172,7 @@ void StrongSearcher::finish() {
 // CHECK_INTERVAL nodes of either kind once the first iteration is done (so that every search has
 // a move to play); the stop at every node.
 bool StrongSearcher::limitReached() {
-    if (--checkCountdown > 0 || rootDepth == 1) return isStopped();
+    if (--checkCountdown > 0 || rootDepth == 1) return stopped();
     checkCountdown = CHECK_INTERVAL;
     if (index == 0) {
         const SearchClock& clock = shared.getClock();
@@ -183,11 +184,12 @@ bool StrongSearcher::limitReached() {
         if (left <= 0) stop();
         else if (left < CHECK_INTERVAL) checkCountdown = static_cast<int>(left);
     }
-    return isStopped();
+    return stopped();
 }
 
 bool StrongSearcher::mateLimitReached(int score) const {
-    return mateLimit > 0 && score > MATE_BOUND && Scores::getMateCount(score) <= mateLimit;
+    // Only a mate the iteration has searched through ends the search.
+    return mateLimit > 0 && Scores::isMateWithin(score, rootDepth) && Scores::getMateCount(score) <= mateLimit;
 }
 
 void StrongSearcher::deepen() {
@@ -201,13 +203,15 @@ void StrongSearcher::deepen() {
         const int64_t iterationStart = getNodes();
         for (pvIndex = 0; pvIndex < lineCount; ++pvIndex) {
             aspirate(rootDepth, rootMoves[pvIndex].previousScore);
-            if (isStopped()) break;
+            if (stopped()) break;
             // The lines found so far in their order, best first.
             sortRootMoves(0);
         }
-        if (isStopped()) break;
+        if (stopped()) break;
         if (index != 0) continue;
         reportLines(rootDepth);
+        holdingStop = false;
+        if (isStopped()) break;
         const RootMove& best = rootMoves[0];
         if (mateLimitReached(best.score)) break;
         // A mate found at a depth that covers its length: a shorter one is unlikely to follow.
@@ -236,7 +240,7 @@ int StrongSearcher::aspirate(int depth, int previous) {
         const int v = search<ROOT>(alpha, beta, depth, false);
         // Moves that scored this time lead, the others keep the last iteration's order.
         sortRootMoves(pvIndex);
-        if (isStopped()) return v;
+        if (stopped()) return v;
         if (v <= alpha) {
             beta = (alpha + beta) / 2;
             alpha = std::max(v - delta, -INF);
@@ -394,7 +398,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
             const int v = -search<NON_PV>(-beta, -beta + 1, depth - r, !cutNode);
             --ply;
             b.undoNullMove();
-            if (isStopped()) return 0;
+            if (stopped()) return 0;
             // A mate found after passing proves nothing about the real moves.
             if (v >= beta) return v >= MATE_BOUND ? beta : v;
         }
@@ -523,7 +527,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
 
         --ply;
         b.undoMove();
-        if (isStopped()) return 0;
+        if (stopped()) return 0;
 
         if constexpr (rootNode) {
             RootMove& rm = rootMoves[rootIndex - 1];
@@ -635,7 +639,7 @@ int StrongSearcher::quiesce(int alpha, int beta, bool checks) {
         const int v = -quiesce<N>(-beta, -alpha, false);
         --ply;
         b.undoMove();
-        if (isStopped()) return 0;
+        if (stopped()) return 0;
         if (v > bestScore) {
             bestScore = v;
             if (v > alpha) {

@@ -82,6 +82,9 @@ private:
     };
     // Frames before the root, so that the moves two plies back always have a frame.
     static constexpr int FRAME_OFFSET = 4;
+    // The most nodes a first iteration held to its end may take before a stop is heard, about a
+    // tenth of a second: its first iteration takes some hundred nodes on any board a game reaches.
+    static constexpr int64_t FIRST_ITERATION_NODES = 1000000;
 
     struct RootMove {
         int32_t move = NO_MOVE;
@@ -134,6 +137,10 @@ private:
     void report(const RootMove& rm, int depth, int line, SearchResults::Bound bound, int movesDone);
     void reportLines(int depth);
     bool mateLimitReached(int score) const;
+    // Whether the search unwinds: a stop came, and the first iteration is not being held to its
+    // end. The hold gives way after FIRST_ITERATION_NODES, for a board whose captures alone keep
+    // the first iteration busy for minutes.
+    bool stopped() const { return isStopped() && !(holdingStop && getNodes() < FIRST_ITERATION_NODES); }
 
     Table::Port table;
     // This thread's node counter, in the shared state.
@@ -160,6 +167,8 @@ private:
     int64_t nodeLimit = 0;
     int maxDepth = SearchLimits::MAX_DEPTH;
     int mateLimit = 0;
+    // The first iteration runs to its end whatever stops the search (SearchLimits::wholeFirstIteration).
+    bool holdingStop = false;
     int checkCountdown = 0;
     // The switches of the search, read as it begins.
     bool doNull = true;

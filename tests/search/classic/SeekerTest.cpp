@@ -88,6 +88,42 @@ TEST(SeekerTest, StopOnMateEndsTheIterationAndTheSearch) {
     EXPECT_EQ(f.recorder.finishedCalls, 1);
 }
 
+// From a game: Black has just queened, and the search of the move before left mates in the
+// table. Met through the table at depth 1, "mate in 3" ended the search there, and the move was
+// that one-ply search's, which let the mate slip again move after move. A mate ends the search
+// only once an iteration is as deep as the mate is long, and its line is the mate.
+TEST(SeekerTest, AMateFromTheTableEndsTheSearchOnlyOnceAnIterationIsAsDeep) {
+    for (const int slots : {1 << 16, 1 << 19, 1 << 20}) {
+        Table table(slots);
+        test::ReportRecorder recorder;
+        Seeker seeker(recorder, table);
+        seeker.search(boardOf("8/8/8/1pb1p3/8/8/K3p3/5k2 b - - 1 58"), depthOnly(8));
+        recorder.reports.clear();
+        Board board = boardOf("8/8/8/1pb1p3/8/8/1K6/4qk2 b - - 1 59");
+        seeker.search(board, depthOnly(30));
+        const SearchResults& r = recorder.reports.back();
+        ASSERT_TRUE(r.isPlyCompleted()) << slots;
+        ASSERT_GT(r.getScore(), Scores::MATE_BOUND) << slots;
+        const int plies = 2 * Scores::getMateCount(r.getScore()) - 1;
+        EXPECT_GE(r.getDepth(), plies) << slots;
+        EXPECT_LE(r.getDepth(), plies + 2) << slots;
+        // No iteration before the last one ended on a mate as short as its depth.
+        for (const SearchResults& early : recorder.reports) {
+            if (early.getDepth() < r.getDepth() && early.isPlyCompleted()) {
+                EXPECT_FALSE(Scores::isMateWithin(early.getScore(), early.getDepth())) << slots;
+            }
+        }
+        ASSERT_EQ(r.getPvLength(), plies) << slots;
+        Board line = board;
+        for (int i = 0; i < plies; ++i) {
+            ASSERT_TRUE(line.doMove(r.getPvMove(i))) << slots;
+        }
+        int32_t moves[Moves::MAX_MOVES];
+        EXPECT_TRUE(line.isChecked()) << slots;
+        EXPECT_EQ(line.generateCheckEvasions(moves, 0), 0) << slots;
+    }
+}
+
 TEST(SeekerTest, MateInThreeIsFoundAndWrittenM3) {
     Fixture f;
     f.seeker.setStopOnMate(false);
@@ -235,6 +271,42 @@ TEST(SeekerTest, IterationsFollowTheDepthLimit) {
     EXPECT_EQ(f.recorder.reports.back().getDepth(), 1);
     EXPECT_TRUE(f.recorder.reports.back().isPlyCompleted());
     EXPECT_EQ(f.recorder.reports.back().getMovesTotal(), 4);
+}
+
+// Held to its end, the first iteration outlasts a stop or a node limit that came before it, and the
+// move the search ends with is one it has searched; without the hold such a search ends with none.
+TEST(SeekerTest, AWholeFirstIterationOutlastsAStopThatCameFirst) {
+    const Board board = boardOf(test::MIDDLE_GAME);
+    for (const bool whole : {true, false}) {
+        for (int kind = 0; kind < 2; ++kind) {
+            Fixture f;
+            SearchLimits limits;
+            limits.wholeFirstIteration = whole;
+            if (kind == 0) {
+                f.seeker.armStop();
+                f.seeker.stop();
+            }
+            if (kind == 1) limits.nodes = 1;
+            f.seeker.search(board, limits);
+            const SearchResults& last = f.recorder.reports.back();
+            EXPECT_EQ(last.isPlyCompleted(), whole) << kind;
+            if (whole) {
+                EXPECT_EQ(last.getDepth(), Seeker::HELD_ITERATIONS) << kind;
+                EXPECT_NE(last.getMove(), NO_MOVE) << kind;
+            }
+            EXPECT_EQ(f.recorder.finishedCalls, 1) << kind;
+        }
+    }
+    // Where the captures alone keep the first iteration busy for minutes, the stop is heard
+    // after a bounded count of nodes.
+    Fixture f;
+    SearchLimits limits;
+    limits.wholeFirstIteration = true;
+    f.seeker.armStop();
+    f.seeker.stop();
+    f.seeker.search(boardOf(test::CROWDED), limits);
+    EXPECT_GE(f.seeker.getNodes(), Seeker::FIRST_ITERATION_NODES);
+    EXPECT_LT(f.seeker.getNodes(), 2 * Seeker::FIRST_ITERATION_NODES);
 }
 
 TEST(SeekerTest, AStopAfterTheSearchWasArmedIsKept) {
