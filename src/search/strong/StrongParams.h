@@ -82,7 +82,8 @@ ORRENDAL_SEARCH_PARAM(LMR_HISTORY_DIVISOR, 8192, 1000, 32000)
 // is searched a ply deeper when every other move, searched at half the depth, stays a margin per
 // ply below that bound: the node rests on that one move. When the others reach beta even so, the
 // node is cut at once (several moves refute it). Off (a depth no node has) until a match shows it
-// pays: a tuning build sets SINGULAR_DEPTH to 8 or so to try it.
+// pays: at SINGULAR_DEPTH 8 against it off, 1+0.01, it scored +483 =669 -443 in 1595 games (+9
+// Elo, 95 %: -5 to +22), the SPRT (0, 10) undecided; a tuning build sets SINGULAR_DEPTH to try more.
 ORRENDAL_SEARCH_PARAM(SINGULAR_DEPTH, 1000, 4, 1000)
 ORRENDAL_SEARCH_PARAM(SINGULAR_TABLE_DEPTH_SLACK, 3, 0, 8)
 ORRENDAL_SEARCH_PARAM(SINGULAR_MARGIN, 2, 0, 20)
