@@ -5,7 +5,7 @@ plays every start twice with the colours swapped, so orrendal-uci has the pieces
 pair and defends in the other (stockfish's mates there are the yardstick). Every game where
 orrendal-uci has the pieces must end in its mate within the fifty-move rule.
 
-    scripts/endgames.py --cpus 0-3 --concurrency 2          # 10 s + 0.1 s, PGN in endgames.pgn
+    scripts/endgames.py --cpus 0-3 --concurrency 2          # 10 s + 0.1 s, PGN in measure/endgames.pgn
     scripts/endgames.py --tc 30+0.3 --option Threads=1 --pgn eg.pgn
 
 Prints a line per start (result, the moves the mate took, how the game ended), the PGN of any game
@@ -41,9 +41,10 @@ def main():
     parser.add_argument("--tc", default="10+0.1")
     parser.add_argument("--concurrency", type=int, default=1)
     parser.add_argument("--cpus", default="")
-    parser.add_argument("--pgn", default="endgames.pgn")
+    parser.add_argument("--pgn", default=os.path.join("measure", "endgames.pgn"))
     args = parser.parse_args()
 
+    os.makedirs(os.path.dirname(args.pgn) or ".", exist_ok=True)
     ids = {}
     for line in open(args.openings):
         if line.strip():
