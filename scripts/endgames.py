@@ -27,7 +27,7 @@ def games(text):
         tags = dict(re.findall(r'^\[(\w+) "((?:[^"\\]|\\.)*)"\]$', chunk, re.M))
         body = chunk.split("\n\n", 1)[1] if "\n\n" in chunk else ""
         reason = re.findall(r"\{([^}]*)\}", body)
-        out.append({"tags": tags, "pgn": chunk, "reason": reason[-1] if reason else ""})
+        out.append({"tags": tags, "pgn": chunk, "reason": " ".join(reason[-1].split()) if reason else ""})
     return out
 
 

@@ -14,5 +14,5 @@ mkdir -p "$out"
 build/orrendal-match --engine build/orrendal-uci --name first --option Style=strong \
     --engine build/orrendal-uci --name second --option Style=strong \
     --games "$games" --tc "$tc" --concurrency "$concurrency" --cpus "$cpus" --pgn "$out/time.pgn" | tee "$out/time-match.txt" | tail -7
-awk '$1 == "first" || $1 == "second" {faults += $6 + $7 + $8 + $9}
+awk '($1 == "first" || $1 == "second") && $2 ~ /\// {faults += $6 + $7 + $8 + $9}
      END {print "games lost on time, by an illegal move, a crash or a timeout: " faults + 0; exit faults > 0}' "$out/time-match.txt"

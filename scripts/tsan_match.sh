@@ -26,6 +26,6 @@ build/orrendal-match --engine "taskset -c $tsan_cpus $PWD/build-tsan/orrendal-uc
     --engine "taskset -c $plain_cpu $PWD/build/orrendal-uci" --name plain \
     --games "$games" --tc "$tc" --concurrency 1 --pgn "$out/tsan.pgn" | tee "$out/tsan-match.txt" | tail -8
 reports=$(cat "$logs"/tsan.* 2>/dev/null | grep -c "WARNING: ThreadSanitizer" || true)
-crashes=$(awk '$1 == "tsan" {print $8}' "$out/tsan-match.txt")
+crashes=$(awk '$1 == "tsan" && $2 ~ /\// {print $8}' "$out/tsan-match.txt")
 echo "ThreadSanitizer reports: $reports (logs in $logs), crashes of the TSan build: ${crashes:-?}"
 [ "$reports" = 0 ] && [ "${crashes:-1}" = 0 ]
