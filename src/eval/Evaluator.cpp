@@ -39,6 +39,9 @@ struct Context {
     EvalTrace* trace;
     int32_t score = 0;
     const PawnEntry* pawns = nullptr;
+    // Squares each side's pawns attack, and those they attack now or could after advancing.
+    uint64_t pawnAttacks[2] = {};
+    uint64_t pawnSpan[2] = {};
     // Squares attacked by each side: [0] by any man, then by the kind of man (pawn 1 ... queen 7).
     uint64_t attacked[2][8] = {};
     // Squares attacked at least twice.
@@ -54,6 +57,10 @@ struct Context {
     Context(const Board& board, EvalTrace* t) : b(board), trace(t) {
         kingSq[WHITE] = board.whiteKingSq;
         kingSq[BLACK] = board.blackKingSq;
+        for (int side = 0; side < 2; ++side) {
+            pawnAttacks[side] = EvalMasks::pawnAttacks(side, side == WHITE ? board.whitePawns : board.blackPawns);
+            pawnSpan[side] = EvalMasks::fillForward(side, pawnAttacks[side]);
+        }
     }
 
     // A term counts `count` times for side S.
@@ -68,12 +75,7 @@ struct Context {
     [[gnu::always_inline]] void pawnStructure(PawnEntry& e) {
         constexpr int E = S ^ 1;
         const uint64_t own = Own<S>::pawns(b), enemy = Own<E>::pawns(b);
-        const uint64_t enemyAttacks = EvalMasks::pawnAttacks(E, enemy);
-        e.attacks[S] = EvalMasks::pawnAttacks(S, own);
-        e.attackSpan[S] = EvalMasks::fillForward(S, e.attacks[S]);
-        e.halfOpenFiles[S] = 0;
-        for (int f = 0; f < 8; ++f)
-            if (!(own & EvalMasks::file(f))) e.halfOpenFiles[S] = uint8_t(e.halfOpenFiles[S] | (1 << f));
+        const uint64_t enemyAttacks = pawnAttacks[E];
         e.passed[S] = 0;
         for (uint64_t bb = own; bb;) {
             const int sq = popFirst(bb);
@@ -105,12 +107,12 @@ struct Context {
     [[gnu::always_inline]] void prepare() {
         constexpr int E = S ^ 1;
         const uint64_t kingAttacks = Bitboards::KING_MOVES[kingSq[S]];
-        attacked[S][Pieces::PAWN] = pawns->attacks[S];
+        attacked[S][Pieces::PAWN] = pawnAttacks[S];
         attacked[S][Pieces::KING] = kingAttacks;
-        attacked[S][0] = pawns->attacks[S] | kingAttacks;
-        attacked2[S] = pawns->attacks[S] & kingAttacks;
-        mobilityArea[S] = ~(Own<S>::pawns(b) | Bitboards::BIT[kingSq[S]] | pawns->attacks[E]);
-        outposts[S] = EvalMasks::OUTPOST_RANKS[S] & pawns->attacks[S] & ~pawns->attackSpan[E];
+        attacked[S][0] = pawnAttacks[S] | kingAttacks;
+        attacked2[S] = pawnAttacks[S] & kingAttacks;
+        mobilityArea[S] = ~(Own<S>::pawns(b) | Bitboards::BIT[kingSq[S]] | pawnAttacks[E]);
+        outposts[S] = EvalMasks::OUTPOST_RANKS[S] & pawnAttacks[S] & ~pawnSpan[E];
     }
 
     template <int S, int Kind>
@@ -367,11 +369,10 @@ template <bool Trace>
     } else {
         const uint64_t key = pawnKeyOf(b);
         PawnEntry& e = pawns.at(key);
-        if (!e.used || e.key != key) {
+        if (e.key != key) {
             c.template pawnStructure<WHITE>(e);
             c.template pawnStructure<BLACK>(e);
             e.key = key;
-            e.used = true;
             e.score = c.score;
         }
         c.score = e.score;

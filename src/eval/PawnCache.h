@@ -1,4 +1,4 @@
-// A per-thread cache of the pawn structure's score and the pawn sets the rest of the evaluation reads.
+// A per-thread cache of the pawn structure's score and passed pawns.
 #pragma once
 
 #include <cstdint>
@@ -6,17 +6,15 @@
 
 namespace orrendal {
 
+// 32 bytes, so that the cache of 16384 entries takes half a megabyte. A position without pawns
+// has the key 0 and finds the empty entry, whose contents are right for it.
 struct PawnEntry {
     uint64_t key = 0;
     // White's pawn terms minus black's, material and squares included, packed (TaperedScore).
     int32_t score = 0;
-    // Whether the entry was ever filled: the key of a position without pawns is 0.
-    bool used = false;
-    uint8_t halfOpenFiles[2] = {};  // files without a pawn of the side, bit f for file f
-    uint64_t passed[2] = {};        // passed pawns of each side
-    uint64_t attacks[2] = {};       // squares each side's pawns attack
-    uint64_t attackSpan[2] = {};    // squares each side's pawns attack now or could after advancing
+    uint64_t passed[2] = {};  // passed pawns of each side
 };
+static_assert(sizeof(PawnEntry) == 32);
 
 class PawnCache {
 public:

@@ -888,8 +888,17 @@ class RefusedThreads(unittest.TestCase):
             self.assertFalse([l for l in text if "skipped" in l], text)
 
 
+def thread_sanitized():
+    """ThreadSanitizer's runtime cannot always lay out its memory under a terabyte stack limit
+    (it stops with "unexpected memory mapping" now and then), so that build is left out."""
+    with open(e2elib.ARGS.uci, "rb") as f:
+        return b"__tsan_init" in f.read()
+
+
 class HugeStackLimit(unittest.TestCase):
     def test_threads_take_a_stack_of_their_own_size(self):
+        if thread_sanitized():
+            self.skipTest("ThreadSanitizer's memory layout does not bear a terabyte stack limit")
         # Threads that took the stack limit's size would be refused: a terabyte cannot be had.
         def huge_stacks():
             resource.setrlimit(resource.RLIMIT_STACK, (1 << 40, 1 << 40))

@@ -31,8 +31,10 @@ struct TunerOptions {
     double lambda = 1.0;
     // Weight decay towards the weights the tuning starts from: each step adds this times the
     // distance to them to the gradient (0: none). It keeps the weights of rare terms, whose
-    // gradient is mostly the noise of a few games, near where they were.
-    double regularize = 0.0;
+    // gradient is mostly the noise of a few games, near where they were: on 182,000 positions of
+    // the strong style's games the held-out error came to 0.07555 with 1e-6 and stayed there,
+    // against 0.07597 at best without, rising after the first epoch.
+    double regularize = 1e-6;
 };
 
 class Tuner {

@@ -78,6 +78,16 @@ ORRENDAL_SEARCH_PARAM(LMR_BASE, 75, 0, 200)
 ORRENDAL_SEARCH_PARAM(LMR_DIVISOR, 225, 100, 500)
 ORRENDAL_SEARCH_PARAM(LMR_HISTORY_DIVISOR, 8192, 1000, 32000)
 
+// Singular extension: from this depth on, a table move whose stored lower bound is deep enough
+// is searched a ply deeper when every other move, searched at half the depth, stays a margin per
+// ply below that bound: the node rests on that one move. When the others reach beta even so, the
+// node is cut at once (several moves refute it). Off (a depth no node has) until a match shows it
+// pays: at SINGULAR_DEPTH 8 against it off, 1+0.01, it scored +483 =669 -443 in 1595 games (+9
+// Elo, 95 %: -5 to +22), the SPRT (0, 10) undecided; a tuning build sets SINGULAR_DEPTH to try more.
+ORRENDAL_SEARCH_PARAM(SINGULAR_DEPTH, 1000, 4, 1000)
+ORRENDAL_SEARCH_PARAM(SINGULAR_TABLE_DEPTH_SLACK, 3, 0, 8)
+ORRENDAL_SEARCH_PARAM(SINGULAR_MARGIN, 2, 0, 20)
+
 // Quiescence delta pruning: a capture that, even winning its victim outright and this margin
 // besides, cannot lift the static score to alpha is not tried.
 ORRENDAL_SEARCH_PARAM(DELTA_MARGIN, 150, 0, 600)

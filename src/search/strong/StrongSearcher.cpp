@@ -470,13 +470,29 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
             }
         }
 
+        // Singular extension, for the table move before anything is generated (the search
+        // without it uses this ply's move list).
+        int extension = 0;
+        if (!rootNode && m == ttMove && depth >= SINGULAR_DEPTH && excluded == NO_MOVE && ply < 2 * rootDepth &&
+            (tt.bound & Table::LOWER) != 0 && tt.depth >= depth - SINGULAR_TABLE_DEPTH_SLACK &&
+            tt.score > -MATE_BOUND && tt.score < MATE_BOUND) {
+            const int singularBeta = tt.score - SINGULAR_MARGIN * depth;
+            ss->excluded = m;
+            const int v = search<NON_PV>(singularBeta - 1, singularBeta, (depth - 1) / 2, cutNode);
+            ss->excluded = NO_MOVE;
+            if (isStopped()) return 0;
+            if (v < singularBeta) extension = 1;
+            // Multi-cut: even without the table move the node reaches beta.
+            else if (singularBeta >= beta) return singularBeta;
+        }
+
         table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         ++moveCount;
         const bool givesCheck = b.isChecked();
         // Check extension: a check leaves few answers and must not end at the horizon; the line
         // may grow to twice the iteration's depth.
-        const int extension = givesCheck && ply < 2 * rootDepth ? 1 : 0;
+        if (givesCheck && ply < 2 * rootDepth) extension = 1;
         const int newDepth = depth - 1 + extension;
         ss->move = m;
         ss->cont = history->continuation[pt];
