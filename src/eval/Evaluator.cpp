@@ -455,4 +455,24 @@ int Evaluator::run<true>(const Board& b, EvalTrace* trace) {
     return evaluateWith<true>(pawns, b, trace);
 }
 
+int Evaluator::scoreOf(const EvalTrace& t) {
+    long long mg = 0, eg = 0;
+    for (int i = 0; i < EvalTerms::WEIGHT_COUNT; ++i) {
+        if (t.coefficient[i] == 0) continue;
+        mg += t.coefficient[i] * EvalWeights::get(i).mg;
+        eg += t.coefficient[i] * EvalWeights::get(i).eg;
+    }
+    for (int king = 0; king < 2; ++king) {
+        int unitsMg = 0, unitsEg = 0;
+        for (int j = 0; j < EvalTerms::DANGER_COUNT; ++j) {
+            unitsMg += t.danger[king][j] * EvalWeights::get(EvalTerms::DANGER_FIRST + j).mg;
+            unitsEg += t.danger[king][j] * EvalWeights::get(EvalTerms::DANGER_FIRST + j).eg;
+        }
+        const int sign = king == WHITE ? -1 : 1;
+        mg += sign * dangerPenaltyMg(unitsMg);
+        eg += sign * dangerPenaltyEg(unitsEg);
+    }
+    return taper(int(mg), int(eg), t.phase, t.scale);
+}
+
 }  // namespace orrendal

@@ -58,6 +58,10 @@ public:
     }
     // The pawn structure's key: the pawns' Zobrist keys, nothing else.
     static uint64_t pawnKey(const Board& board);
+    // The score a trace gives with the current weights (the kings' danger and the scale applied
+    // as the evaluation applies them): white's view, before the side to move and the limit, so
+    // that the tuner and the tests compute exactly what evaluate does.
+    static int scoreOf(const EvalTrace& trace);
 
 private:
     static constexpr int DANGER_CAP = 1200;

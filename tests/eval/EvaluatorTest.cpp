@@ -89,22 +89,7 @@ int evaluate(const std::string& fen) {
 // The score the trace gives with the weights: the linear sum, the kings' danger through its
 // penalty, the taper and the scale, as a tuner computes it.
 int scoreOfTrace(const EvalTrace& t) {
-    long long mg = 0, eg = 0;
-    for (int i = 0; i < EvalTerms::WEIGHT_COUNT; ++i) {
-        mg += t.coefficient[i] * EvalWeights::get(i).mg;
-        eg += t.coefficient[i] * EvalWeights::get(i).eg;
-    }
-    for (int king = 0; king < 2; ++king) {
-        int unitsMg = 0, unitsEg = 0;
-        for (int j = 0; j < EvalTerms::DANGER_COUNT; ++j) {
-            unitsMg += t.danger[king][j] * EvalWeights::get(EvalTerms::DANGER_FIRST + j).mg;
-            unitsEg += t.danger[king][j] * EvalWeights::get(EvalTerms::DANGER_FIRST + j).eg;
-        }
-        const int sign = king == WHITE ? -1 : 1;
-        mg += sign * Evaluator::dangerPenaltyMg(unitsMg);
-        eg += sign * Evaluator::dangerPenaltyEg(unitsEg);
-    }
-    int v = Evaluator::taper(int(mg), int(eg), t.phase, t.scale);
+    int v = Evaluator::scoreOf(t);
     if (t.side == BLACK) v = -v;
     return std::clamp(v, 1 - Evaluator::SCORE_LIMIT, Evaluator::SCORE_LIMIT - 1);
 }

@@ -36,28 +36,6 @@ double penalty(int (*of)(int), double units, double& slope) {
     return a + (units - low) * (b - a);
 }
 
-// The evaluation that the trace and the weights give, in whole centipawns as the program
-// computes it: white's view, before the side to move is taken into account.
-int integerScore(const EvalTrace& t) {
-    long long mg = 0, eg = 0;
-    for (int i = 0; i < EvalTerms::WEIGHT_COUNT; ++i) {
-        if (t.coefficient[i] == 0) continue;
-        mg += t.coefficient[i] * EvalWeights::get(i).mg;
-        eg += t.coefficient[i] * EvalWeights::get(i).eg;
-    }
-    for (int king = 0; king < 2; ++king) {
-        int unitsMg = 0, unitsEg = 0;
-        for (int j = 0; j < EvalTerms::DANGER_COUNT; ++j) {
-            unitsMg += t.danger[king][j] * EvalWeights::get(EvalTerms::DANGER_FIRST + j).mg;
-            unitsEg += t.danger[king][j] * EvalWeights::get(EvalTerms::DANGER_FIRST + j).eg;
-        }
-        const int sign = king == WHITE ? -1 : 1;
-        mg += sign * Evaluator::dangerPenaltyMg(unitsMg);
-        eg += sign * Evaluator::dangerPenaltyEg(unitsEg);
-    }
-    return Evaluator::taper(int(mg), int(eg), t.phase, t.scale);
-}
-
 // One tracing evaluator a thread: its pawn cache is made once.
 Evaluator& threadEvaluator() {
     thread_local Evaluator evaluator;
@@ -109,7 +87,7 @@ void Tuner::load(const std::vector<TuningData::Record>& records) {
             evaluator.trace(board, trace);
             const int white = trace.side == WHITE ? trace.score : -trace.score;
             const int clamp = Evaluator::SCORE_LIMIT - 1;
-            if (std::clamp(integerScore(trace), -clamp, clamp) != white) ++part.mismatches;
+            if (std::clamp(Evaluator::scoreOf(trace), -clamp, clamp) != white) ++part.mismatches;
             Sample s;
             s.firstCoefficient = uint32_t(part.coefficients.size());
             for (int i = 0; i < WEIGHTS; ++i)
