@@ -6,6 +6,7 @@ engine per core, each pinned to its core with taskset and searching on one threa
 
     scripts/wac.py --style strong --cpus 0-3            # WAC at 1 s a position on cores 0-3
     scripts/wac.py --style classic --cpus 4-7 --movetime 1000 --epd tests/data/wac.epd
+    scripts/wac.py --engine build-tune/orrendal-uci --option QUIESCENCE_CHECKS=1 --cpus 0-3
 
 With --bench PATH the suite is split among the cores into files that `orrendal-bench epd FILE
 --time MS --style STYLE` solves instead (its time is a search clock's target, not a fixed time: the
@@ -170,6 +171,8 @@ def main():
     parser.add_argument("--threads", type=int, default=1)
     parser.add_argument("--hash", type=int, default=24)
     parser.add_argument("--bench", help="orrendal-bench to solve the suite with, in place of orrendal-uci")
+    parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
+                        help="a UCI option set after the others (a tuning build's margins, say); repeatable")
     args = parser.parse_args()
     if args.bench:
         return run_bench(args)
@@ -181,6 +184,7 @@ def main():
     results = [None] * len(positions)
     failures = []
     options = [("Style", args.style), ("Threads", args.threads), ("Hash", args.hash)]
+    options += [tuple(o.split("=", 1)) for o in args.option]
 
     def worker(cpu):
         try:
