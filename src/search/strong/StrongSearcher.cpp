@@ -392,7 +392,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
                           std::min((eval - beta) / NULL_EVAL_DIVISOR, NULL_EVAL_MAX_REDUCTION);
             ss->move = NULL_MOVE;
             ss->cont = history->continuation[0];
-            table.prefetch(b.nullKey());
+            prefetch(b.nullKey());
             b.doNullMove();
             ++ply;
             const int v = -search<NON_PV>(-beta, -beta + 1, depth - r, !cutNode);
@@ -486,7 +486,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
             else if (singularBeta >= beta) return singularBeta;
         }
 
-        table.prefetch(b.keyAfter(m));
+        prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         ++moveCount;
         const bool givesCheck = b.isChecked();
@@ -629,7 +629,7 @@ int StrongSearcher::quiesce(int alpha, int beta, bool checks) {
             // In check, once two answers are known, quiet evasions rarely change the verdict.
             continue;
         }
-        table.prefetch(b.keyAfter(m));
+        prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         ++moveCount;
         ss->move = m;
