@@ -348,13 +348,6 @@ struct Context {
     return p < Evaluator::MAX_PHASE ? p : Evaluator::MAX_PHASE;
 }
 
-[[gnu::always_inline]] inline uint64_t pawnKeyOf(const Board& b) {
-    uint64_t key = 0;
-    for (uint64_t bb = b.whitePawns; bb;) key ^= ZobristKeys::WHITE_PAWN[popFirst(bb)];
-    for (uint64_t bb = b.blackPawns; bb;) key ^= ZobristKeys::BLACK_PAWN[popFirst(bb)];
-    return key;
-}
-
 template <bool Trace>
 [[gnu::always_inline]] inline int evaluateWith(PawnCache& pawns, const Board& b, EvalTrace* trace) {
     if constexpr (Trace) std::memset(trace, 0, sizeof(EvalTrace));
@@ -367,12 +360,12 @@ template <bool Trace>
         c.template pawnStructure<BLACK>(fresh);
         c.pawns = &fresh;
     } else {
-        const uint64_t key = pawnKeyOf(b);
-        PawnEntry& e = pawns.at(key);
-        if (e.key != key) {
+        PawnEntry& e = pawns.at(b.whitePawns, b.blackPawns);
+        if (!PawnCache::holds(e, b.whitePawns, b.blackPawns)) {
             c.template pawnStructure<WHITE>(e);
             c.template pawnStructure<BLACK>(e);
-            e.key = key;
+            e.pawns[WHITE] = b.whitePawns;
+            e.pawns[BLACK] = b.blackPawns;
             e.score = c.score;
         }
         c.score = e.score;
@@ -439,8 +432,6 @@ const bool HAS_POPCOUNT = [] {
 }  // namespace
 
 int Evaluator::phase(const Board& b) { return phaseOf(b); }
-
-uint64_t Evaluator::pawnKey(const Board& b) { return pawnKeyOf(b); }
 
 template <>
 int Evaluator::run<false>(const Board& b, EvalTrace*) {
