@@ -438,6 +438,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
             if (m == NO_MOVE) break;
         }
         if (m == excluded) continue;
+        prefetch(b.keyAfter(m));
         const bool capture = Moves::isCapture(m);
         const bool quiet = !capture && !Moves::isPromotion(m);
         const int pt = pieceTo(m);
@@ -486,7 +487,6 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
             else if (singularBeta >= beta) return singularBeta;
         }
 
-        prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         ++moveCount;
         const bool givesCheck = b.isChecked();
@@ -613,6 +613,7 @@ int StrongSearcher::quiesce(int alpha, int beta, bool checks) {
     int moveCount = 0;
     for (int32_t m = picker.next(); m != NO_MOVE; m = picker.next()) {
         const bool capture = Moves::isCapture(m);
+        prefetch(b.keyAfter(m));
         if (!inCheck && !capture) {
             // A quiet check that loses the man that gives it.
             if (b.getSeeScore(m) < 0) continue;
@@ -629,7 +630,6 @@ int StrongSearcher::quiesce(int alpha, int beta, bool checks) {
             // In check, once two answers are known, quiet evasions rarely change the verdict.
             continue;
         }
-        prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         ++moveCount;
         ss->move = m;
