@@ -38,7 +38,7 @@ struct Context {
     const Board& b;
     EvalTrace* trace;
     int32_t score = 0;
-    const PawnEntry* pawns = nullptr;
+    PawnEntry* pawns = nullptr;
     // Squares each side's pawns attack, and those they attack now or could after advancing.
     uint64_t pawnAttacks[2] = {};
     uint64_t pawnSpan[2] = {};
@@ -207,6 +207,21 @@ struct Context {
         }
     }
 
+    // kingCover through the pawn entry, which keeps it for the king's last square.
+    template <int S>
+    [[gnu::always_inline]] void cachedKingCover() {
+        PawnEntry& e = *pawns;
+        if (e.coverKing[S] != kingSq[S]) {
+            const int32_t before = score;
+            score = 0;
+            kingCover<S>();
+            e.cover[S] = score;
+            e.coverKing[S] = static_cast<int8_t>(kingSq[S]);
+            score = before;
+        }
+        score += e.cover[S];
+    }
+
     // S's king's danger from E's men: units summed, then a penalty that grows with their square.
     template <int S>
     [[gnu::always_inline]] void kingDanger() {
@@ -367,6 +382,7 @@ template <bool Trace>
             e.pawns[WHITE] = b.whitePawns;
             e.pawns[BLACK] = b.blackPawns;
             e.score = c.score;
+            e.coverKing[WHITE] = e.coverKing[BLACK] = PawnEntry::NO_KING;
         }
         c.score = e.score;
         c.pawns = &e;
@@ -382,8 +398,13 @@ template <bool Trace>
     c.template pieces<BLACK, Pieces::ROOK>();
     c.template pieces<WHITE, Pieces::QUEEN>();
     c.template pieces<BLACK, Pieces::QUEEN>();
-    c.template kingCover<WHITE>();
-    c.template kingCover<BLACK>();
+    if constexpr (Trace) {
+        c.template kingCover<WHITE>();
+        c.template kingCover<BLACK>();
+    } else {
+        c.template cachedKingCover<WHITE>();
+        c.template cachedKingCover<BLACK>();
+    }
     c.template kingDanger<WHITE>();
     c.template kingDanger<BLACK>();
     c.template threats<WHITE>();

@@ -13,8 +13,15 @@ struct PawnEntry {
     uint64_t passed[2] = {};  // passed pawns of each side
     // White's pawn terms minus black's, material and squares included, packed (TaperedScore).
     int32_t score = 0;
+    // The cover of each king (its square's term, shield, storms and open files) depends only on
+    // the pawns and the king's square: kept for the square it was last computed for, signed as
+    // score is, and NO_KING until then.
+    int32_t cover[2] = {};
+    int8_t coverKing[2] = {NO_KING, NO_KING};
+
+    static constexpr int8_t NO_KING = -1;
 };
-static_assert(sizeof(PawnEntry) == 40);
+static_assert(sizeof(PawnEntry) == 48);
 
 class PawnCache {
 public:
