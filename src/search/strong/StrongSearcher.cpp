@@ -466,7 +466,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
                 // Exchange: a quiet move onto a square where it is lost.
                 if (lmrDepth <= SEE_QUIET_DEPTH && b.getSeeScore(m) < -SEE_QUIET_MARGIN * lmrDepth * lmrDepth)
                     continue;
-            } else if (depth <= SEE_CAPTURE_DEPTH && b.getSeeScore(m) < -SEE_CAPTURE_MARGIN * depth) {
+            } else if (depth <= SEE_CAPTURE_DEPTH && seeBelow(b, m, -SEE_CAPTURE_MARGIN * depth)) {
                 continue;
             }
         }
@@ -625,7 +625,7 @@ int StrongSearcher::quiesce(int alpha, int beta, bool checks) {
                 continue;
             }
             // A capture that loses material by exchange.
-            if (b.getSeeScore(m) < 0) continue;
+            if (seeBelow(b, m, 0)) continue;
         } else if (!capture && moveCount >= 2 && bestScore > -MATE_BOUND) {
             // In check, once two answers are known, quiet evasions rarely change the verdict.
             continue;
