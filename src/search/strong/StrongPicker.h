@@ -82,10 +82,17 @@ private:
     bool fitsQuiet(int32_t m) const {
         return m != NO_MOVE && m != tableMove && !Moves::isCapture(m) && Moves::isValid(m, board);
     }
+    // The first of the best scores; the best so far stays in a register.
     int32_t pickBest(int from, int end) {
         int best = from;
-        for (int i = from + 1; i < end; ++i)
-            if (moves[i].score > moves[best].score) best = i;
+        int bestScore = moves[from].score;
+        for (int i = from + 1; i < end; ++i) {
+            const int s = moves[i].score;
+            if (s > bestScore) {
+                best = i;
+                bestScore = s;
+            }
+        }
         const ScoredMove chosen = moves[best];
         moves[best] = moves[from];
         moves[from] = chosen;
