@@ -38,7 +38,7 @@ struct Context {
     const Board& b;
     EvalTrace* trace;
     int32_t score = 0;
-    const PawnEntry* pawns = nullptr;
+    PawnEntry* pawns = nullptr;
     // Squares each side's pawns attack, and those they attack now or could after advancing.
     uint64_t pawnAttacks[2] = {};
     uint64_t pawnSpan[2] = {};
@@ -207,6 +207,21 @@ struct Context {
         }
     }
 
+    // kingCover through the pawn entry, which keeps it for the king's last square.
+    template <int S>
+    [[gnu::always_inline]] void cachedKingCover() {
+        PawnEntry& e = *pawns;
+        if (e.coverKing[S] != kingSq[S]) {
+            const int32_t before = score;
+            score = 0;
+            kingCover<S>();
+            e.cover[S] = score;
+            e.coverKing[S] = static_cast<int8_t>(kingSq[S]);
+            score = before;
+        }
+        score += e.cover[S];
+    }
+
     // S's king's danger from E's men: units summed, then a penalty that grows with their square.
     template <int S>
     [[gnu::always_inline]] void kingDanger() {
@@ -348,13 +363,6 @@ struct Context {
     return p < Evaluator::MAX_PHASE ? p : Evaluator::MAX_PHASE;
 }
 
-[[gnu::always_inline]] inline uint64_t pawnKeyOf(const Board& b) {
-    uint64_t key = 0;
-    for (uint64_t bb = b.whitePawns; bb;) key ^= ZobristKeys::WHITE_PAWN[popFirst(bb)];
-    for (uint64_t bb = b.blackPawns; bb;) key ^= ZobristKeys::BLACK_PAWN[popFirst(bb)];
-    return key;
-}
-
 template <bool Trace>
 [[gnu::always_inline]] inline int evaluateWith(PawnCache& pawns, const Board& b, EvalTrace* trace) {
     if constexpr (Trace) std::memset(trace, 0, sizeof(EvalTrace));
@@ -367,13 +375,14 @@ template <bool Trace>
         c.template pawnStructure<BLACK>(fresh);
         c.pawns = &fresh;
     } else {
-        const uint64_t key = pawnKeyOf(b);
-        PawnEntry& e = pawns.at(key);
-        if (e.key != key) {
+        PawnEntry& e = pawns.at(b.whitePawns, b.blackPawns);
+        if (!PawnCache::holds(e, b.whitePawns, b.blackPawns)) {
             c.template pawnStructure<WHITE>(e);
             c.template pawnStructure<BLACK>(e);
-            e.key = key;
+            e.pawns[WHITE] = b.whitePawns;
+            e.pawns[BLACK] = b.blackPawns;
             e.score = c.score;
+            e.coverKing[WHITE] = e.coverKing[BLACK] = PawnEntry::NO_KING;
         }
         c.score = e.score;
         c.pawns = &e;
@@ -389,8 +398,13 @@ template <bool Trace>
     c.template pieces<BLACK, Pieces::ROOK>();
     c.template pieces<WHITE, Pieces::QUEEN>();
     c.template pieces<BLACK, Pieces::QUEEN>();
-    c.template kingCover<WHITE>();
-    c.template kingCover<BLACK>();
+    if constexpr (Trace) {
+        c.template kingCover<WHITE>();
+        c.template kingCover<BLACK>();
+    } else {
+        c.template cachedKingCover<WHITE>();
+        c.template cachedKingCover<BLACK>();
+    }
     c.template kingDanger<WHITE>();
     c.template kingDanger<BLACK>();
     c.template threats<WHITE>();
@@ -439,8 +453,6 @@ const bool HAS_POPCOUNT = [] {
 }  // namespace
 
 int Evaluator::phase(const Board& b) { return phaseOf(b); }
-
-uint64_t Evaluator::pawnKey(const Board& b) { return pawnKeyOf(b); }
 
 template <>
 int Evaluator::run<false>(const Board& b, EvalTrace*) {

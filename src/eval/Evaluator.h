@@ -56,8 +56,6 @@ public:
     static int taper(int mg, int eg, int phase, int scale) {
         return (mg * phase + eg * (MAX_PHASE - phase)) * scale / (MAX_PHASE * NORMAL_SCALE);
     }
-    // The pawn structure's key: the pawns' Zobrist keys, nothing else.
-    static uint64_t pawnKey(const Board& board);
     // The score a trace gives with the current weights (the kings' danger and the scale applied
     // as the evaluation applies them): white's view, before the side to move and the limit, so
     // that the tuner and the tests compute exactly what evaluate does.

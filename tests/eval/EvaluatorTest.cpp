@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/LegalMoves.h"
+#include "core/Moves.h"
+#include "core/Pieces.h"
 #include "core/Position.h"
 #include "eval/EvalTerms.h"
 #include "eval/EvalTrace.h"
@@ -217,6 +220,27 @@ TEST(Evaluator, PawnCacheGivesTheScoreOfAFreshEvaluator) {
         for (const std::string& fen : fens) EXPECT_EQ(shared.evaluate(boardOf(fen)), evaluate(fen)) << fen;
     shared.clear();
     for (const std::string& fen : fens) EXPECT_EQ(shared.evaluate(boardOf(fen)), evaluate(fen)) << fen;
+}
+
+// A king that steps aside keeps the pawns' entry, whose cover of the king it must not take for
+// its own: every king move of every committed position, through one evaluator, against the trace,
+// which computes everything afresh.
+TEST(Evaluator, PawnCacheFollowsTheKingsWithinOneStructure) {
+    Evaluator shared;
+    EvalTrace trace;
+    for (const std::string& fen : committedPositions()) {
+        Board board = boardOf(fen);
+        EXPECT_EQ(shared.evaluate(board), shared.trace(board, trace)) << fen;
+        LegalMoves moves(board);
+        for (int32_t move : moves) {
+            if ((Moves::getPiece(move) & 7) != Pieces::KING) continue;
+            Board child(board);
+            ASSERT_TRUE(child.doMove(move));
+            EXPECT_EQ(shared.evaluate(child), shared.trace(child, trace)) << fen << " " << Moves::toAn(move);
+            // And back to where the king stood, as a search comes back.
+            EXPECT_EQ(shared.evaluate(board), shared.trace(board, trace)) << fen;
+        }
+    }
 }
 
 TEST(Evaluator, EvaluatingAllocatesNothing) {

@@ -23,6 +23,8 @@ public:
         score = static_cast<int16_t>(static_cast<uint16_t>(e));
         return true;
     }
+    // Starts loading a key's entry, so that the look-up after the move finds it in the cache.
+    void prefetch(uint64_t key) const { __builtin_prefetch(&entries[key & (SIZE - 1)]); }
     void keep(uint64_t key, int score) {
         entries[key & (SIZE - 1)] = (key & ~uint64_t{SIZE - 1}) | static_cast<uint16_t>(static_cast<int16_t>(score));
     }

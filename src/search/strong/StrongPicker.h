@@ -19,6 +19,16 @@ struct ScoredMove {
     int32_t score;
 };
 
+// Whether the exchange that a move starts ends below the threshold. A capture of a man worth at
+// least the capturer never ends below 0 (the recapture gives back at most what the capturer is
+// worth), so its exchange need not be played out against a threshold of 0 or less.
+inline bool seeBelow(const Board& board, int32_t move, int threshold) {
+    if (threshold <= 0 &&
+        Pieces::MATERIAL_VALUE[Moves::getCaptured(move)] >= Pieces::MATERIAL_VALUE[Moves::getPiece(move)])
+        return false;
+    return board.getSeeScore(move) < threshold;
+}
+
 // Room for the pseudo-legal moves of any position.
 inline constexpr int PICKER_ROOM = Moves::MAX_MOVES;
 
@@ -72,10 +82,17 @@ private:
     bool fitsQuiet(int32_t m) const {
         return m != NO_MOVE && m != tableMove && !Moves::isCapture(m) && Moves::isValid(m, board);
     }
+    // The first of the best scores; the best so far stays in a register.
     int32_t pickBest(int from, int end) {
         int best = from;
-        for (int i = from + 1; i < end; ++i)
-            if (moves[i].score > moves[best].score) best = i;
+        int bestScore = moves[from].score;
+        for (int i = from + 1; i < end; ++i) {
+            const int s = moves[i].score;
+            if (s > bestScore) {
+                best = i;
+                bestScore = s;
+            }
+        }
         const ScoredMove chosen = moves[best];
         moves[best] = moves[from];
         moves[from] = chosen;
@@ -152,8 +169,7 @@ inline int32_t StrongPicker::next(bool skipQuiets) {
                 const int32_t m = pickBest(cur, end);
                 // A capture that loses material by exchange waits until every quiet move is tried;
                 // one of a man worth at least the capturer cannot lose.
-                if (Pieces::MATERIAL_VALUE[Moves::getCaptured(m)] < Pieces::MATERIAL_VALUE[Moves::getPiece(m)] &&
-                    board.getSeeScore(m) < 0) {
+                if (seeBelow(board, m, 0)) {
                     moves[badEnd++] = moves[cur++];
                     continue;
                 }

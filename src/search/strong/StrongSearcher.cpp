@@ -392,7 +392,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
                           std::min((eval - beta) / NULL_EVAL_DIVISOR, NULL_EVAL_MAX_REDUCTION);
             ss->move = NULL_MOVE;
             ss->cont = history->continuation[0];
-            table.prefetch(b.nullKey());
+            prefetch(b.nullKey());
             b.doNullMove();
             ++ply;
             const int v = -search<NON_PV>(-beta, -beta + 1, depth - r, !cutNode);
@@ -438,6 +438,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
             if (m == NO_MOVE) break;
         }
         if (m == excluded) continue;
+        prefetch(b.keyAfter(m));
         const bool capture = Moves::isCapture(m);
         const bool quiet = !capture && !Moves::isPromotion(m);
         const int pt = pieceTo(m);
@@ -465,7 +466,7 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
                 // Exchange: a quiet move onto a square where it is lost.
                 if (lmrDepth <= SEE_QUIET_DEPTH && b.getSeeScore(m) < -SEE_QUIET_MARGIN * lmrDepth * lmrDepth)
                     continue;
-            } else if (depth <= SEE_CAPTURE_DEPTH && b.getSeeScore(m) < -SEE_CAPTURE_MARGIN * depth) {
+            } else if (depth <= SEE_CAPTURE_DEPTH && seeBelow(b, m, -SEE_CAPTURE_MARGIN * depth)) {
                 continue;
             }
         }
@@ -486,7 +487,6 @@ int StrongSearcher::search(int alpha, int beta, int depth, bool cutNode) {
             else if (singularBeta >= beta) return singularBeta;
         }
 
-        table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         ++moveCount;
         const bool givesCheck = b.isChecked();
@@ -613,6 +613,7 @@ int StrongSearcher::quiesce(int alpha, int beta, bool checks) {
     int moveCount = 0;
     for (int32_t m = picker.next(); m != NO_MOVE; m = picker.next()) {
         const bool capture = Moves::isCapture(m);
+        prefetch(b.keyAfter(m));
         if (!inCheck && !capture) {
             // A quiet check that loses the man that gives it.
             if (b.getSeeScore(m) < 0) continue;
@@ -624,12 +625,11 @@ int StrongSearcher::quiesce(int alpha, int beta, bool checks) {
                 continue;
             }
             // A capture that loses material by exchange.
-            if (b.getSeeScore(m) < 0) continue;
+            if (seeBelow(b, m, 0)) continue;
         } else if (!capture && moveCount >= 2 && bestScore > -MATE_BOUND) {
             // In check, once two answers are known, quiet evasions rarely change the verdict.
             continue;
         }
-        table.prefetch(b.keyAfter(m));
         if (!b.doMove(m)) continue;
         ++moveCount;
         ss->move = m;

@@ -119,6 +119,11 @@ private:
         return score;
     }
     bool isDraw() const;
+    // The child's table slot and cached score start loading before the move is made.
+    void prefetch(uint64_t key) {
+        table.prefetch(key);
+        evalCache.prefetch(key);
+    }
 
     int reduction(int depth, int moveCount) const {
         return reductions[depth < 63 ? depth : 63][moveCount < 63 ? moveCount : 63];
