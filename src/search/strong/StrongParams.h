@@ -92,9 +92,9 @@ ORRENDAL_SEARCH_PARAM(SINGULAR_MARGIN, 2, 0, 20)
 // besides, cannot lift the static score to alpha is not tried.
 ORRENDAL_SEARCH_PARAM(DELTA_MARGIN, 150, 0, 600)
 
-// Quiet checks at the first ply of quiescence: they find mates behind the horizon but cost a
-// generation of the quiet moves at every such node.
-ORRENDAL_SEARCH_PARAM(QUIESCENCE_CHECKS, 0, 0, 1)
+// Quiet checks at the first ply of quiescence: they find mates and forks behind the horizon, at
+// the cost of a generation of the quiet moves at every such node.
+ORRENDAL_SEARCH_PARAM(QUIESCENCE_CHECKS, 1, 0, 1)
 
 // History bonus for a cut-off at a depth: grows with the square of the depth up to a cap.
 ORRENDAL_SEARCH_PARAM(HISTORY_BONUS_CAP, 2400, 100, 16000)
